@@ -30,6 +30,7 @@
 // frames and the same lines of the game's log.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -80,6 +81,9 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {7590, "SettingsFriendsScreen"}, {7790, "TierEventScreen"},
     // The board bought on the board selection: its details panel before and after the purchase.
     {8698, "BoardForSale"}, {8718, "BoardBought"},
+    // The character screen once more: the selected dancer, then a character four on, each shown by
+    // a model of its own; the main menu after it.
+    {8890, "CharacterScreenSelected"}, {8950, "CharacterScreenBrowsed"}, {8990, "MainMenuAfterCharacters"},
     // The character offer popup's card, then its second outfit picked in the outfit selector.
     {9100, "CharacterOfferCard"}, {9200, "CharacterOfferOutfit"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
@@ -144,10 +148,28 @@ constexpr LabelBox kLabelBoxes[] = {
     {8698, "board shop: Buy", 681, 211, 708, 228},     {8698, "board shop: 4000", 756, 211, 792, 228},
     {8698, "board shop: Upgrade 18 90 keys", 402, 451, 556, 468},
     {8718, "board shop: Selected", 608, 181, 664, 198}, {8718, "board shop: Selected button", 681, 211, 738, 228},
+    {8890, "character: Dancer", 306, 211, 356, 228},    {8950, "character: Pilot", 306, 211, 346, 228},
     // The character offer popup's card (made from its prefab) and the outfit picked.
     {9100, "character card: Last day!", 500, 337, 550, 352},
     {9100, "character card: Get it before it is gone", 500, 351, 646, 369},
     {9100, "character card: 95000", 524, 419, 572, 435}, {9200, "character offer: Night look", 496, 266, 566, 284}};
+// Boxes (rows from the top) where the character screen shows the menu character and the screens
+// opened from the menu show only their backdrop, each with a point of that backdrop: the menu
+// character is drawn on the character screen alone, never over another screen or the main menu.
+struct BackdropBox
+{
+    int frame;
+    const char* screen;
+    int left, top, right, bottom;
+    int x, y;
+};
+constexpr BackdropBox kNoMenuCharacter[] = {{5560, "settings", 536, 240, 596, 260, 450, 250},
+                                            {5840, "board selection", 540, 255, 596, 285, 450, 270},
+                                            {6700, "offer wall", 536, 160, 596, 215, 700, 190},
+                                            {8990, "main menu", 540, 286, 596, 300, 450, 292}};
+// The menu character's body on the character screen, and a point of the screen's backdrop.
+constexpr BackdropBox kMenuCharacterBody[] = {{8890, "the dancer", 540, 240, 596, 300, 400, 240},
+                                              {8950, "the pilot", 540, 240, 596, 300, 400, 240}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
 // their box after the overlay was hidden again: no text there.
 constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},
@@ -342,6 +364,35 @@ int CellPixels(const Image& frame, int left, int top, int right, int bottom)
             cell += pixel[0] > 130 && pixel[1] > 90 && pixel[1] < 160 && pixel[2] < 100 ? 1 : 0;
         }
     return cell;
+}
+
+// The pixels of a box (rows from the top) that differ from the colour at (x, y) by more than 24 in a
+// channel; and the box's mean colour.
+int OffBackdropPixels(const Image& frame, const BackdropBox& box)
+{
+    const uint8_t* reference = frame.GetRowPtr(frame.GetHeight() - 1 - box.y) + 4 * box.x;
+    int off = 0;
+    for (int y = box.top; y < box.bottom && y < int(frame.GetHeight()); ++y)
+        for (int x = box.left; x < box.right && x < int(frame.GetWidth()); ++x)
+        {
+            const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(int(pixel[c]) - int(reference[c])) > 24;
+            off += differs ? 1 : 0;
+        }
+    return off;
+}
+
+std::array<int, 3> MeanColour(const Image& frame, const BackdropBox& box)
+{
+    std::array<long, 3> sum{};
+    long count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x, ++count)
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += frame.GetRowPtr(frame.GetHeight() - 1 - y)[4 * x + c];
+    return {int(sum[0] / count), int(sum[1] / count), int(sum[2] / count)};
 }
 
 int BarPixels(const Image& frame)
@@ -800,6 +851,36 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.label;
         EXPECT_GT(TextPixels(drawn, box, kGreenChannel), 60) << box.label << " in frame " << box.frame;
     }
+    // The menu character: over no screen opened from the menu nor the main menu; on the character
+    // screen whole (no camera drawn after the screen's covers it), each character in colours of its
+    // own.
+    for (const BackdropBox& box : kNoMenuCharacter)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.screen;
+        EXPECT_EQ(OffBackdropPixels(drawn, box), 0) << "the menu character is drawn over the " << box.screen;
+    }
+    std::vector<std::array<int, 3>> bodies;
+    for (const BackdropBox& box : kMenuCharacterBody)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.screen;
+        const int area = (box.right - box.left) * (box.bottom - box.top);
+        EXPECT_EQ(OffBackdropPixels(drawn, box), area) << box.screen << "'s body is covered";
+        bodies.push_back(MeanColour(drawn, box));
+    }
+    ASSERT_EQ(bodies.size(), 2u);
+    int apart = 0;
+    for (size_t c = 0; c < 3; ++c)
+        apart = std::max(apart, std::abs(bodies[0][c] - bodies[1][c]));
+    EXPECT_GT(apart, 40) << "the dancer and the pilot look alike";
+    // The block's flow: the character screen opened from the menu and closed back to it.
+    std::vector<std::string> lastCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= 8800)
+            lastCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(lastCalls, (std::vector<std::string>{"hide MainScreen", "show TopBar", "show CharacterScreen",
+                                                   "hide CharacterScreen", "hide TopBar", "show MainScreen"}));
     Image early, late;
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2320), early));
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2470), late));

@@ -114,10 +114,14 @@ void BatchModeRenderPhase()
         rendering->BatchModeStep();
 }
 
+// The end-of-frame pass (coroutines waiting for the end of the frame) runs in every frame, drawn
+// or not: a batch-mode frame ends too. The end-of-frame hook belongs to rendered frames.
 void EndOfFrameCallsPhase()
 {
     if (ShouldRenderFrame())
         RunEndOfFrameCalls(true);
+    else
+        RunEndOfFrameDelayedCalls();
 }
 
 void AfterEndOfFrameCallsPhase()

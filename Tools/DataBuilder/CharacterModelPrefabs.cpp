@@ -3,6 +3,9 @@
 // one cube mesh, one set of clips and the two ride prop prefabs; the default prop blend; and what
 // the character rig loads: per character its model and outfit with their textures, and the
 // outfits' shader.
+#include <cctype>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +111,29 @@ bool AddOutfitShader(FileObjects& objects)
     return true;
 }
 
+} // namespace CharacterModelPrefabsFile
+
+void GeneratedCharacterColours(size_t index, CharacterWardrobeColour& skin, CharacterWardrobeColour& head)
+{
+    // The skin's hue steps round the wheel by the golden ratio, so that neighbours in the table
+    // differ plainly; its saturation and brightness take one of three levels.
+    const float hue = std::fmod(0.07f + 0.618034f * float(index), 1.0f) * 6.0f;
+    const float saturation = 0.55f + 0.15f * float(index % 3);
+    const float value = 0.95f - 0.1f * float((index / 3) % 3);
+    const int32_t sector = int32_t(hue) % 6;
+    const float f = hue - std::floor(hue);
+    const float p = value * (1.0f - saturation), q = value * (1.0f - saturation * f),
+                t = value * (1.0f - saturation * (1.0f - f));
+    const CharacterWardrobeColour sectors[] = {{value, t, p}, {q, value, p}, {p, value, t},
+                                               {p, q, value}, {t, p, value}, {value, p, q}};
+    skin = sectors[sector];
+    constexpr CharacterWardrobeColour kHeads[] = {
+        {0.95f, 0.8f, 0.6f}, {0.8f, 0.6f, 0.45f}, {0.55f, 0.38f, 0.26f}, {1.0f, 0.88f, 0.76f}};
+    head = kHeads[index % std::size(kHeads)];
+}
+
+namespace CharacterModelPrefabsFile
+{
 // Per character its model (a root with the game's CharacterModelData: the cube as main and second
 // mesh), its outfit 0 (a root with the game's OutfitAsset: the skin texture and the head's on the
 // cube as part mesh) and the two textures.
@@ -130,7 +156,34 @@ bool AddCharacterWardrobe(Mesh* mesh, FileObjects& objects)
     if (modelScript == nullptr || assetScript == nullptr || !AddOutfitShader(objects))
         return false;
     QorvObject* managedMesh = Scripting::GetOrCreateManagedObject(mesh);
-    for (const CharacterWardrobeEntry& entry : kCharacterWardrobe)
+    // The wardrobe's three, then a generated entry for every other character of the table; the
+    // generated entries' names live in `names` while the loop writes them.
+    std::vector<CharacterWardrobeEntry> entries(std::begin(kCharacterWardrobe), std::end(kCharacterWardrobe));
+    std::vector<std::string> names;
+    names.reserve(4 * std::size(kGeneratedCharacters));
+    for (size_t i = 0; i < std::size(kGeneratedCharacters); ++i)
+    {
+        const GeneratedCharacter& generated = kGeneratedCharacters[i];
+        std::string title = generated.key;
+        title[0] = char(std::toupper(static_cast<unsigned char>(title[0])));
+        for (const char* suffix : {"Model", "Outfit0", "Skin", "Head"})
+            names.push_back(title + suffix);
+        const std::string* name = &names[names.size() - 4];
+        CharacterWardrobeEntry entry{kGeneratedCharacterPathID + kGeneratedCharacterStride * int64_t(i),
+                                     generated.modelResource,
+                                     generated.outfitResource,
+                                     name[0].c_str(),
+                                     name[1].c_str(),
+                                     name[2].c_str(),
+                                     generated.skinResource,
+                                     {},
+                                     name[3].c_str(),
+                                     generated.headResource,
+                                     {}};
+        GeneratedCharacterColours(i, entry.skin, entry.head);
+        entries.push_back(entry);
+    }
+    for (const CharacterWardrobeEntry& entry : entries)
     {
         int64_t pathID = entry.pathID;
         Texture2D* skin = MakeColourTexture(entry.skinTexture, entry.skin);

@@ -1,4 +1,5 @@
 // The table of the game's data files and the listing of their resources.
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -47,7 +48,7 @@ constexpr GameDataResource kPickupManagerResources[] = {{kPickupManagerPathID, k
                                                         {kPickupSpawnPointPathID, kPickupSpawnPointResource}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs) + 1);
 static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs));
-constexpr GameDataResource kCharacterModelResources[] = {
+constexpr GameDataResource kCharacterFixedResources[] = {
     {kCharacterModelPrefabs[0].pathID, kCharacterModelPrefabs[0].resourcePath},
     {kCharacterModelPrefabs[1].pathID, kCharacterModelPrefabs[1].resourcePath},
     {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath},
@@ -66,31 +67,24 @@ constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[2]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[3]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[4]},
-    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[5]},
-#define SKARROW_CHARACTER_STAND_IN(i)                                                                        \
-    {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeModel,                          \
-     kCharacterModelStandIns[i].modelResource},                                                              \
-        {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeOutfit,                     \
-         kCharacterModelStandIns[i].outfitResource},                                                         \
-        {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeSkinTexture,                \
-         kCharacterModelStandIns[i].skinResource},                                                           \
-        {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeHeadTexture,                \
-         kCharacterModelStandIns[i].headResource}
-    SKARROW_CHARACTER_STAND_IN(0),
-    SKARROW_CHARACTER_STAND_IN(1),
-    SKARROW_CHARACTER_STAND_IN(2),
-    SKARROW_CHARACTER_STAND_IN(3),
-    SKARROW_CHARACTER_STAND_IN(4),
-    SKARROW_CHARACTER_STAND_IN(5),
-    SKARROW_CHARACTER_STAND_IN(6),
-    SKARROW_CHARACTER_STAND_IN(7),
-    SKARROW_CHARACTER_STAND_IN(8),
-    SKARROW_CHARACTER_STAND_IN(9),
-    SKARROW_CHARACTER_STAND_IN(10),
-    SKARROW_CHARACTER_STAND_IN(11),
-    SKARROW_CHARACTER_STAND_IN(12),
-#undef SKARROW_CHARACTER_STAND_IN
-};
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[5]}};
+// The fixed ones, then the four of every generated character.
+constexpr auto kCharacterModelResources = []
+{
+    std::array<GameDataResource, std::size(kCharacterFixedResources) + 4 * std::size(kGeneratedCharacters)> list{};
+    size_t n = 0;
+    for (const GameDataResource& fixed : kCharacterFixedResources)
+        list[n++] = fixed;
+    for (size_t i = 0; i < std::size(kGeneratedCharacters); ++i)
+    {
+        const int64_t pathID = kGeneratedCharacterPathID + kGeneratedCharacterStride * int64_t(i);
+        list[n++] = {pathID + kWardrobeModel, kGeneratedCharacters[i].modelResource};
+        list[n++] = {pathID + kWardrobeOutfit, kGeneratedCharacters[i].outfitResource};
+        list[n++] = {pathID + kWardrobeSkinTexture, kGeneratedCharacters[i].skinResource};
+        list[n++] = {pathID + kWardrobeHeadTexture, kGeneratedCharacters[i].headResource};
+    }
+    return list;
+}();
 // The screens scene's main screen and continue popup stand in for the game's own (kGameMenuResources).
 constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath, GameDataListing::kOtherScenesOnly},
@@ -159,9 +153,9 @@ constexpr GameDataResource kGameDebugResources[] = {
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
-static_assert(std::size(kCharacterModelResources) ==
+static_assert(std::size(kCharacterFixedResources) ==
               std::size(kCharacterModelPrefabs) + 1 + 4 * std::size(kCharacterWardrobe) +
-                  std::size(kCharacterOutfitShaderResources) + 4 * std::size(kCharacterModelStandIns));
+                  std::size(kCharacterOutfitShaderResources));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
@@ -173,7 +167,7 @@ constexpr GameDataFile kFiles[] = {
     {kThemePrefabsFile, &WriteThemePrefabs, kThemeResources, std::size(kThemeResources)},
     {kPickupManagerFile, &WritePickupManagerPrefab, kPickupManagerResources,
      std::size(kPickupManagerResources)},
-    {kCharacterModelPrefabsFile, &WriteCharacterModelPrefabs, kCharacterModelResources,
+    {kCharacterModelPrefabsFile, &WriteCharacterModelPrefabs, kCharacterModelResources.data(),
      std::size(kCharacterModelResources)},
     {kLoadingScreenAssetsFile, &WriteLoadingScreenAssets, kLoadingScreenResources,
      std::size(kLoadingScreenResources)},

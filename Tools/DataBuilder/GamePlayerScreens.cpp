@@ -253,10 +253,12 @@ bool MakeCharacter(FileObjects& objects)
             prefab->SetActive(false);
     if (!make.ok || !MenuScreenPrefabData::AddGameScreenCamera(objects, kGameCharacterPathID))
         return false;
-    // The screen's camera also draws the cells, which the screen moves to their own layer.
+    // The screen's camera also draws the cells, which the screen moves to their own layer, and the
+    // menu character, which no other screen's camera draws.
     for (auto& entry : objects)
         if (auto* camera = dynamic_cast<Camera*>(entry.second); camera != nullptr)
-            camera->SetCullingMask(camera->GetCullingMask() | (1u << kCellLayer));
+            camera->SetCullingMask(camera->GetCullingMask() | (1u << kCellLayer) |
+                                   (1u << kGameSceneMenuCharacterLayer));
     return true;
 }
 
@@ -272,11 +274,10 @@ bool MakeBoards(FileObjects& objects)
         return false;
     GameObject* root = make.Node("BoardSelectScreen", nullptr);
     QorvObject* screen = make.Script(root, "BoardSelectScreen");
-    // The backdrop above and below the carousel's band, which the panels of the models and labels
-    // draw in over the camera's clear colour (a backdrop under them would hide them).
+    // The backdrop under the labels, the carousel's band and the details; the panels of the models
+    // and labels draw over it.
     const ColorRGBAf back(0.16f, 0.3f, 0.42f, 1);
-    make.Sprite("Back Top", root, Vector3f(0, 115, 0), "Framed", 600, 90, 0, back, true);
-    make.Sprite("Back Bottom", root, Vector3f(0, -120, 0), "Framed", 600, 80, 0, back, true);
+    make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 600, 320, 0, back, true);
     make.Label("Title", root, Vector3f(-280, 140, 0), 200, 2, "Boards");
     make.Set(screen, "nameLabel", make.Label("Name", root, Vector3f(-280, 112, 0), 260, 2));
     make.Set(screen, "captionLabel", make.Label("Caption", root, Vector3f(-280, -92, 0), 110, 2));

@@ -553,6 +553,8 @@ struct ScreenCamera
     const char* name;
     Camera::ClearFlags clear;
     float depth;
+    // The one layer the camera draws.
+    int32_t layer = kResultsLayer;
 };
 constexpr ScreenCamera kResultsCamera = {"Results Camera", Camera::kClearSolidColor, kResultsCameraDepth};
 // The menu draws over the world's view of the track's start (where the menus' character stands), the
@@ -563,7 +565,11 @@ constexpr ScreenCamera kStoreCamera = {"Store Camera", Camera::kClearDepthOnly, 
 // The menu screens under the top bar clear to the backdrop (the screen controller turns the world
 // camera off under them); the top bar draws over them.
 constexpr ScreenCamera kMenuScreenCamera = {"Screen Camera", Camera::kClearSolidColor, kResultsCameraDepth};
-constexpr ScreenCamera kTopBarCamera = {"Top Bar Camera", Camera::kClearDepthOnly, 16.0f};
+// The top bar and its camera have a layer of their own (kGameSceneTopBarLayer): drawn after the
+// screen under it, a camera of the default layer would draw that screen's backdrop once more, over
+// the widgets the screen draws on layers of their own (the board carousel's models and labels, the
+// character screen's cells).
+constexpr ScreenCamera kTopBarCamera = {"Top Bar Camera", Camera::kClearDepthOnly, 16.0f, kGameSceneTopBarLayer};
 // The menu's offer and tip popups draw over the menu and its top bar: every camera of the screens
 // draws the default layer, so the popups' widgets also come in a later queue than the menu's.
 constexpr ScreenCamera kPopupCamera = {"Popup Camera", Camera::kClearDepthOnly, 17.0f};
@@ -594,7 +600,7 @@ bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const Scre
     view->SetClearFlags(camera.clear);
     view->SetBackgroundColor(ColorRGBAf(0.08f, 0.1f, 0.2f, 1.0f));
     view->SetDepth(camera.depth);
-    view->SetCullingMask(1u << kResultsLayer);
+    view->SetCullingMask(1u << camera.layer);
     return make.Script(host, "UICamera") != nullptr && make.ok;
 }
 
@@ -729,6 +735,15 @@ bool AddOwnPanelAndCamera(FileObjects& objects, int64_t rootPathID, const Screen
     return AddScreenPanelAndCamera(make, root, camera, renderQueue);
 }
 
+// The object and everything under it on the layer.
+void SetLayerOfSubtree(GameObject& object, int32_t layer)
+{
+    object.SetLayer(uint32_t(layer));
+    Transform& transform = *object.GetTransform();
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        SetLayerOfSubtree(transform.GetChild(i).GetGameObject(), layer);
+}
+
 // The top bar over every menu screen but the main menu: its backdrop and the back button, a
 // change-screen button to the main menu, with the screen trace's log on its root.
 bool MakeTopBar(MenuPrefabMaker& make)
@@ -741,7 +756,10 @@ bool MakeTopBar(MenuPrefabMaker& make)
                                    ColorRGBAf(0.8f, 0.5f, 0.2f, 1));
     make.Label("Label", back, Vector3f(-36, 0, -1), 80, 5, "Back");
     make.ChangeScreen(back, kMenuScreenName);
-    return make.ok && AddScreenPanelAndCamera(make, root, kTopBarCamera);
+    if (!make.ok || !AddScreenPanelAndCamera(make, root, kTopBarCamera))
+        return false;
+    SetLayerOfSubtree(*root, kTopBarCamera.layer);
+    return true;
 }
 
 bool MakeGameMenus(FileObjects& objects)
@@ -812,9 +830,19 @@ bool AddGameOverlayCamera(FileObjects& objects, int64_t rootPathID)
 }
 
 // The menu's popups' own panel and camera on the root at `rootPathID` (GameMenusOffers.cpp).
+// Their cameras also draw the menu character's layer: the offer popups show the featured character
+// on that layer (the menu's own anchors are inactive while a popup shows).
 bool AddGamePopupCamera(FileObjects& objects, int64_t rootPathID)
 {
-    return AddOwnPanelAndCamera(objects, rootPathID, kPopupCamera, kPopupRenderQueue);
+    if (!AddOwnPanelAndCamera(objects, rootPathID, kPopupCamera, kPopupRenderQueue))
+        return false;
+    Camera* camera = dynamic_cast<Camera*>(objects.rbegin()->second);
+    for (auto entry = objects.rbegin(); camera == nullptr && entry != objects.rend(); ++entry)
+        camera = dynamic_cast<Camera*>(entry->second);
+    if (camera == nullptr)
+        return false;
+    camera->SetCullingMask(camera->GetCullingMask() | (1u << kGameSceneMenuCharacterLayer));
+    return true;
 }
 
 // Writes `file` in `folder`: the prefab `make` makes with its own panel and camera on the root at

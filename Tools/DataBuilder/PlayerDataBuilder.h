@@ -601,6 +601,14 @@ constexpr const char* kGameSceneCharacterAnchors[][2] = {{"mainAnchor", "Main An
                                                          {"spareAnchor", "Spare Anchor"},
                                                          {"showcaseAnchor", "Showcase Anchor"},
                                                          {"sharedAnchor", "Shared Anchor"}};
+// The layer of the presenter's main and detail anchors, which the models of the character contexts
+// take: the character screen's camera and the menu's popup cameras draw it, no other screen's, so
+// that the menu character shows on the character screen and in the offer popups and never over a
+// screen opened from the menu.
+constexpr int32_t kGameSceneMenuCharacterLayer = 25;
+// The layer of the screen controller's top bar parent and of the top bar, which only the top bar's
+// camera draws (MenuScreenPrefabs.cpp).
+constexpr int32_t kGameSceneTopBarLayer = 24;
 // The menus' 3D previews (ScreensScene.cpp, AddPreviewCameras): the layers of the presenter's model
 // and badge containers, and the places of the controller's model, UI and badge cameras in its
 // camera list of kGameSceneCameraPlaces.
@@ -1168,27 +1176,60 @@ constexpr CharacterWardrobeEntry kCharacterWardrobe[] = {
      {0.95f, 0.8f, 0.6f}},
     {540, "charactermodels/skater", "outfits/skater_outfit0", "SkaterModel", "SkaterOutfit0", "SkaterSkin",
      "textures/skaterskin_tex", {0.3f, 0.8f, 0.3f}, "SkaterHead", "textures/skaterhead_tex", {0.95f, 0.8f, 0.6f}}};
-// The characters the game offers beside the three of the wardrobe (those without a season): each
-// listed under its own model, outfit and texture paths with the parts of one of the three (an index
-// of kCharacterWardrobe), so that the character screens show and sell them.
-struct CharacterModelStandIn
+// Every other character of the game's character table (ids 3 to 59, in id order, by its catalogue
+// key) has a generated model of its own beside the wardrobe's three: its model, outfit 0 and two
+// textures at kGeneratedCharacterPathID + kGeneratedCharacterStride * index (the objects after it as
+// kWardrobeSkinTexture to kWardrobeOutfit give), named "<Key>Model", "<Key>Outfit0", "<Key>Skin" and
+// "<Key>Head" (the key with its first letter in capitals), listed under the resource paths below. Its
+// colours come from its index (GeneratedCharacterColours): a skin colour of its own round the colour
+// wheel and one of four head colours, so that the character screens, the menu and the run show each
+// character apart.
+struct GeneratedCharacter
 {
+    const char* key;
     const char* modelResource;
     const char* outfitResource;
     const char* skinResource;
     const char* headResource;
-    int32_t wardrobe;
 };
-#define SKARROW_STAND_IN(key, wardrobe)                                                                      \
-    {"charactermodels/" key, "outfits/" key "_outfit0", "textures/" key "skin_tex", "textures/" key "head_tex", \
-     wardrobe}
-constexpr CharacterModelStandIn kCharacterModelStandIns[] = {
-    SKARROW_STAND_IN("climber", 0), SKARROW_STAND_IN("drifter", 1), SKARROW_STAND_IN("painter", 2),
-    SKARROW_STAND_IN("captain", 0), SKARROW_STAND_IN("rocker", 1),  SKARROW_STAND_IN("dancer", 2),
-    SKARROW_STAND_IN("hacker", 0),  SKARROW_STAND_IN("boxer", 1),   SKARROW_STAND_IN("surfer", 2),
-    SKARROW_STAND_IN("pilot", 0),   SKARROW_STAND_IN("ranger", 1),  SKARROW_STAND_IN("legend", 2),
-    SKARROW_STAND_IN("friend", 0)};
-#undef SKARROW_STAND_IN
+#define SKARROW_GENERATED_CHARACTER(key)                                                                     \
+    {key, "charactermodels/" key, "outfits/" key "_outfit0", "textures/" key "skin_tex",                    \
+     "textures/" key "head_tex"}
+constexpr GeneratedCharacter kGeneratedCharacters[] = {
+    SKARROW_GENERATED_CHARACTER("climber"), SKARROW_GENERATED_CHARACTER("drifter"),
+    SKARROW_GENERATED_CHARACTER("painter"), SKARROW_GENERATED_CHARACTER("captain"),
+    SKARROW_GENERATED_CHARACTER("rocker"), SKARROW_GENERATED_CHARACTER("dancer"),
+    SKARROW_GENERATED_CHARACTER("hacker"), SKARROW_GENERATED_CHARACTER("boxer"),
+    SKARROW_GENERATED_CHARACTER("surfer"), SKARROW_GENERATED_CHARACTER("pilot"),
+    SKARROW_GENERATED_CHARACTER("ranger"), SKARROW_GENERATED_CHARACTER("legend"),
+    SKARROW_GENERATED_CHARACTER("autumn"), SKARROW_GENERATED_CHARACTER("ghost"),
+    SKARROW_GENERATED_CHARACTER("lifeguard"), SKARROW_GENERATED_CHARACTER("camper"),
+    SKARROW_GENERATED_CHARACTER("gardener"), SKARROW_GENERATED_CHARACTER("bunny"),
+    SKARROW_GENERATED_CHARACTER("wizard"), SKARROW_GENERATED_CHARACTER("diver"),
+    SKARROW_GENERATED_CHARACTER("jester"), SKARROW_GENERATED_CHARACTER("keeper"),
+    SKARROW_GENERATED_CHARACTER("scholar"), SKARROW_GENERATED_CHARACTER("hunter"),
+    SKARROW_GENERATED_CHARACTER("snowman"), SKARROW_GENERATED_CHARACTER("sweetheart"),
+    SKARROW_GENERATED_CHARACTER("reindeer"), SKARROW_GENERATED_CHARACTER("clover"),
+    SKARROW_GENERATED_CHARACTER("prankster"), SKARROW_GENERATED_CHARACTER("striker"),
+    SKARROW_GENERATED_CHARACTER("explorer"), SKARROW_GENERATED_CHARACTER("knight"),
+    SKARROW_GENERATED_CHARACTER("mariner"), SKARROW_GENERATED_CHARACTER("friend"),
+    SKARROW_GENERATED_CHARACTER("harvester"), SKARROW_GENERATED_CHARACTER("sailor"),
+    SKARROW_GENERATED_CHARACTER("astronaut"), SKARROW_GENERATED_CHARACTER("monarch"),
+    SKARROW_GENERATED_CHARACTER("traveller"), SKARROW_GENERATED_CHARACTER("samurai"),
+    SKARROW_GENERATED_CHARACTER("rider"), SKARROW_GENERATED_CHARACTER("vampire"),
+    SKARROW_GENERATED_CHARACTER("elf"), SKARROW_GENERATED_CHARACTER("dragon"),
+    SKARROW_GENERATED_CHARACTER("cupid"), SKARROW_GENERATED_CHARACTER("robot"),
+    SKARROW_GENERATED_CHARACTER("scout"), SKARROW_GENERATED_CHARACTER("athlete"),
+    SKARROW_GENERATED_CHARACTER("archer"), SKARROW_GENERATED_CHARACTER("magician"),
+    SKARROW_GENERATED_CHARACTER("witch"), SKARROW_GENERATED_CHARACTER("chef"),
+    SKARROW_GENERATED_CHARACTER("detective"), SKARROW_GENERATED_CHARACTER("painterpro"),
+    SKARROW_GENERATED_CHARACTER("pirate"), SKARROW_GENERATED_CHARACTER("musician"),
+    SKARROW_GENERATED_CHARACTER("student")};
+#undef SKARROW_GENERATED_CHARACTER
+constexpr int64_t kGeneratedCharacterPathID = 600;
+constexpr int64_t kGeneratedCharacterStride = 10;
+// The skin and head colours of the generated character at `index` of kGeneratedCharacters.
+void GeneratedCharacterColours(size_t index, CharacterWardrobeColour& skin, CharacterWardrobeColour& head);
 constexpr const char* kCharacterOutfitShaderResources[] = {
     "shaders/character/outfitbasiclow",  "shaders/character/outfitbasicmedium", "shaders/character/outfitbasichigh",
     "shaders/character/outfitshinylow", "shaders/character/outfitshinymedium", "shaders/character/outfitshinyhigh"};

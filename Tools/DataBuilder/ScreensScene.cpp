@@ -318,6 +318,9 @@ bool AddScreenParents(QorvObject* controller, GameObject& holder, FileObjects& o
             return false;
         if (std::string(parent[0]) == "popupParent")
             popups = made;
+        // The top bar made under it takes its layer.
+        if (std::string(parent[0]) == "topBarParent")
+            made->SetLayer(uint32_t(kGameSceneTopBarLayer));
     }
     const bool start = true;
     return SetValueField(controller, "startWithFirstScreenRoutine", &start);
@@ -372,6 +375,8 @@ bool AddCharacterPresenter(GameObject& holder, FileObjects& objects, int64_t& pa
         GameObject* made = AddGameObject(anchor[1], host, Vector3f(0, 0, 0), objects, pathID);
         if (made == nullptr || !SetObjectField(manager, anchor[0], Scripting::GetOrCreateManagedObject(made)))
             return false;
+        if (std::strcmp(anchor[0], "mainAnchor") == 0 || std::strcmp(anchor[0], "detailAnchor") == 0)
+            made->SetLayer(uint32_t(kGameSceneMenuCharacterLayer));
     }
     // The generic model prefab dresses the player's body template; a scene without one (not drawn)
     // leaves the presenter without a prefab.

@@ -33,6 +33,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "TestSupport/LogCapture.h"
 
 std::function<void(const char* method, QorvObject* self)>& QuitterHook();
@@ -239,6 +242,30 @@ TEST_F(Coroutines, EachYieldedValueResumesTheCoroutineInItsPass)
         EXPECT_EQ(Coroutine::GetLiveCount(), 0);
         EXPECT_EQ(m_Calls->GetCallCount(), 0u);
     }
+}
+
+// The player loop's end-of-frame pass runs in batch-mode frames, which draw nothing: a coroutine
+// waiting for the end of the frame resumes once per frame either way.
+TEST_F(Coroutines, WaitForEndOfFrameResumesOncePerFrameWhetherOrNotTheFrameIsDrawn)
+{
+    GetPlayerLoopCallbacks().Clear();
+    RegisterPlayerLoopCallbacks();
+    QorvObject* steps =
+        Steps({Engine("WaitForEndOfFrame"), Engine("WaitForEndOfFrame"), Engine("WaitForEndOfFrame")});
+    ASSERT_NE(Start(steps), nullptr);
+    EXPECT_EQ(Moves(steps), 1);
+    const bool drawn[] = {false, false, true};
+    for (size_t frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(drawn[frame] ? "a drawn frame" : "a batch-mode frame");
+        RunPlayerFrame(!drawn[frame]);
+        EXPECT_EQ(ShouldRenderFrame(), drawn[frame]);
+        EXPECT_EQ(Moves(steps), int32_t(frame) + 2);
+    }
+    EXPECT_EQ(ListSize(), 0u) << "the fourth step ended it";
+    GetPlayerLoopCallbacks().Clear();
+    SetIsBatchmode(false);
+    SetShouldRenderFrame(true);
 }
 
 TEST_F(Coroutines, ANaNWaitLogsAndNeverResumesUntilStopped)

@@ -131,6 +131,21 @@ VexelEngine_Transform_t* TransformOfObject(VexelEngine_GameObject_t* object)
     return VexelEngine_GameObject_get_transform_Wrapper(Required(object), nullptr);
 }
 
+// The parts a load builds under a shown model (its body, the loaded model's pieces) take the model's
+// layer, which its context gave it: the cameras that draw the context's anchor draw the whole
+// model, and no other camera draws any of it.
+void KeepModelLayer(Skarrow_CharacterModel_t* model)
+{
+    VexelEngine_Transform_t* transform =
+        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(model), nullptr);
+    Skarrow_GameUtils_SetLayerRecursively(
+        transform,
+        VexelEngine_GameObject_get_layer_Wrapper(VexelEngine_Component_get_gameObject_Wrapper(
+                                                     reinterpret_cast<VexelEngine_Component_t*>(model), nullptr),
+                                                 nullptr),
+        nullptr);
+}
+
 Quaternionf Euler(const Vector3f& angles)
 {
     return VexelEngine_Quaternion_Euler_VexelEngine_Vector3(angles, nullptr);
@@ -385,6 +400,8 @@ extern "C" VexelEngine_GameObject_t* Skarrow_UIManager_SpawnModel(Skarrow_UIMana
     Skarrow_CharacterModel_Load(model, key, outfit, placement->loadA, placement->loadB, nullptr);
     if (!Alive(self) || !Alive(model))
         return Alive(instance) ? instance : nullptr;
+    if (context != 6 && context != 7)
+        KeepModelLayer(model);
     Skarrow_CharacterModel_HideProps(model, nullptr);
     if (!Alive(self) || !Alive(model))
         return Alive(instance) ? instance : nullptr;
@@ -526,6 +543,7 @@ extern "C" void Skarrow_UIManager_ShowPreview(Skarrow_UIManager_t* self, int32_t
     Skarrow_CharacterModel_Load(model, ModelKeyOf(character), outfit, true, true, nullptr);
     if (!Alive(model))
         return;
+    KeepModelLayer(model);
     Skarrow_CharacterModel_HideProps(model, nullptr);
     if (Alive(model))
         Skarrow_CharacterModel_PlayContextAnimation(model, context, 0, nullptr);

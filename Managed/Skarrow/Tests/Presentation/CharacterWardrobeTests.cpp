@@ -3,18 +3,23 @@
 // game's asset loader and material factory, and the rig of the running character showing the
 // profile's character on its body at start.
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <set>
 #include <string>
+#include <tuple>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -23,6 +28,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterModelData.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
@@ -176,6 +183,48 @@ TEST_F(CharacterWardrobe, EachCharacterShowsItsModelAndOutfitOnTheBuiltBody)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
     EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u);
 }
+// Every character of the game's table has a model of its own: its key loads a model whose outfit
+// dresses the body in a skin texture named after the character, of a colour no other character
+// shares, and nothing is logged.
+TEST_F(CharacterWardrobe, EveryCharacterOfTheTableShowsAModelAndColoursOfItsOwn)
+{
+    GameObject* prefab = MakeBodyPrefab();
+    GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
+    auto* rig = AddScript<Skarrow_CharacterRig_t>(*holder, "CharacterRig");
+    rig->bodyPrefab = ManagedOf<VexelEngine_GameObject_t>(prefab);
+    RunFrames(1);
+    ASSERT_NE(rig->partsMap, nullptr);
+    std::set<std::string> skins;
+    std::set<std::tuple<int, int, int>> colours;
+    constexpr int32_t kCharacters = 60;
+    for (int32_t id = 0; id < kCharacters; ++id)
+    {
+        Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(id, nullptr);
+        ASSERT_NE(entry, nullptr) << id;
+        const std::string key = Scripting::StringToNative(entry->key).c_str();
+        SCOPED_TRACE(key);
+        Skarrow_CharacterRig_ChangeModel(rig, entry->key, 0, false, true, nullptr);
+        ASSERT_NE(rig->currentModel, nullptr);
+        ::Renderer* torso = BuiltRenderer(rig, "Torso");
+        ASSERT_NE(torso, nullptr);
+        const std::string skin = MainTextureName(torso);
+        EXPECT_EQ(skin.rfind(std::string(1, char(std::toupper(key[0]))) + key.substr(1) + "Skin", 0), 0u) << skin;
+        EXPECT_TRUE(skins.insert(skin).second) << skin << " is another character's";
+        auto* texture = dynamic_cast<Texture2D*>(torso->GetMaterial(0)->GetTexture(FastPropertyName("_MainTex").index));
+        ASSERT_NE(texture, nullptr);
+        ColorRGBAf pixel;
+        ASSERT_TRUE(texture->GetPixels(0, 0, 1, 1, 0, 0, &pixel));
+        EXPECT_TRUE(colours.insert({int(pixel.r * 255.0f + 0.5f), int(pixel.g * 255.0f + 0.5f),
+                                    int(pixel.b * 255.0f + 0.5f)})
+                        .second)
+            << "the skin colour of " << key << " is another character's";
+    }
+    DestroyObjectImmediate(holder);
+    DestroyObjectImmediate(prefab);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+    EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u);
+}
+
 // The running character's rig (on the object of the game's Character) shows the profile's
 // selected character once it has built its body, and the scene's hoverboard then rides on the
 // board anchor of that body; another selection shows its own character.

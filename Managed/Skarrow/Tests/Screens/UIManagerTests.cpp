@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -96,6 +97,18 @@ protected:
         SkarrowUIScreenTest::TearDown();
     }
 
+    // The names of the objects at and under `object` whose layer is not `layer`.
+    static std::vector<std::string> OffLayer(GameObject& object, int32_t layer)
+    {
+        std::vector<std::string> off;
+        if (int32_t(object.GetLayer()) != layer)
+            off.push_back(object.GetName());
+        Transform& transform = *object.GetTransform();
+        for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+            for (const std::string& name : OffLayer(transform.GetChild(i).GetGameObject(), layer))
+                off.push_back(name);
+        return off;
+    }
     GameObject* Anchor(const char* name, int32_t layer, VexelEngine_GameObject_t** field)
     {
         GameObject* anchor = Make(name);
@@ -250,6 +263,9 @@ TEST_F(UIManagerTest, TwoSpawnsInAContextOfTheCurrentModelLeaveOne)
         EXPECT_TRUE(Near(placed.GetLocalScale(), Vector3f(row.scale, row.scale, row.scale)));
         EXPECT_TRUE(SameRotation(placed.GetLocalRotation(), row.euler));
         EXPECT_EQ(Go(second)->GetLayer(), row.layer);
+        // The body the rig built and the loaded model's pieces too: no camera but the anchor's
+        // draws a part of the model.
+        EXPECT_EQ(OffLayer(*Go(second), row.layer), std::vector<std::string>());
         Skarrow_CharacterModel_t* model = ModelOf(second);
         EXPECT_EQ(m_Manager->currentModel, model);
         EXPECT_EQ(m_Manager->currentContext, row.context);
@@ -348,6 +364,10 @@ TEST_F(UIManagerTest, PreviewReloadsInPlaceOrRebuilds)
     EXPECT_EQ(m_Manager->currentModel, model);
     EXPECT_EQ(model->loads, 2);
     EXPECT_EQ(model->loadedOutfit, 1);
+    EXPECT_EQ(OffLayer(static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(model)))->GetGameObject(),
+                       kDetailLayer),
+              std::vector<std::string>())
+        << "what the reload built takes the model's layer";
     EXPECT_EQ(Skarrow_UIManager_get_ShownOutfit(m_Manager, nullptr), 1);
 
     Skarrow_UIManager_Statics(GameClass("UIManager"))->forceModelRebuild = true;

@@ -429,6 +429,40 @@ TEST_F(UIToolkitPanels, RenderQueuesAreHandedOutOncePerFrame)
     }
 }
 
+// A screen's root panel starting its queues at a low fixed queue with its backdrop, and a panel of
+// higher depth inside it whose widgets share the backdrop's material: the inner panel's draw calls
+// come in later queues than the backdrop's, so the backdrop is drawn first and the inner widgets
+// over it, whatever order the panels woke in.
+TEST_F(UIToolkitPanels, APanelInsideAnotherDrawsOverTheOuterPanelsBackdrop)
+{
+    RegisterFamily();
+    VexelEngine_Material_t* atlas = NewMaterial("Atlas");
+    for (const bool innerFirst : {false, true})
+    {
+        SCOPED_TRACE(innerFirst ? "the inner panel made first" : "the outer panel made first");
+        GameObject* root = Make("Screen");
+        GameObject* view = Make("View", root);
+        Panel* inner = innerFirst ? AddPanel(view) : nullptr;
+        Panel* outer = AddPanel(root);
+        if (!innerFirst)
+            inner = AddPanel(view);
+        outer->renderQueue = Skarrow_UIPanel_RenderQueue_StartAt;
+        outer->startingRenderQueue = 1000;
+        Skarrow_UIPanel_set_depth(inner, 1, nullptr);
+        AddQuad(root, 0, atlas);
+        AddQuad(view, 3, atlas);
+        RunFrames(2);
+        ASSERT_EQ(outer->drawCalls->count, 1);
+        ASSERT_EQ(inner->drawCalls->count, 1);
+        const int32_t backdrop = Skarrow_UIDrawCall_get_finalRenderQueue(CallOf(outer, 0), nullptr);
+        const int32_t widgets = Skarrow_UIDrawCall_get_finalRenderQueue(CallOf(inner, 0), nullptr);
+        EXPECT_EQ(backdrop, 1000);
+        EXPECT_GT(widgets, backdrop);
+        DestroyObjectImmediate(root);
+        Skarrow_UIDrawCall_ReleaseAll(nullptr);
+    }
+}
+
 TEST_F(UIToolkitPanels, ClipRegionsIgnoreTinyChangesAndRoundRectangles)
 {
     GameObject* outer = Make("Mask");
