@@ -63,6 +63,7 @@
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -1411,9 +1412,11 @@ QorvObject* MakeCatchList(const QorvField* listField, AnimationClip* character, 
 // ("Pursuer Model") and its companion's beside it ("Companion Model"), each with its Animation and
 // clips (MakePursuerClips); the game's Skarrow.Pursuer gets the animation set, one slow and one fast
 // catch move (with the character model's catch clips, recorded here) and the body as the child it
-// shows and hides. It follows the character's height and lane at its distance. Without the game's
+// shows and hides, and the placeholder "ChaseLoop" of `sounds` on a looping source of its own as its
+// loop sound. It follows the character's height and lane at its distance. Without the game's
 // classes at hand the script is stored by class name; without `litShader` the figures are not drawn.
-bool AddGameScenePursuer(Shader* litShader, FileObjects& objects, int64_t& pathID)
+bool AddGameScenePursuer(Shader* litShader, const std::vector<AudioClip*>& sounds, FileObjects& objects,
+                         int64_t& pathID)
 {
     GameObject* pursuer = AddGameSceneObject(kGameScenePursuer, Vector3f(0, 0, -10), {}, objects, pathID);
     GameObject* body = pursuer != nullptr ? AddGameObject("Body", pursuer, Vector3f(0, 0, 0), objects, pathID) : nullptr;
@@ -1470,6 +1473,27 @@ bool AddGameScenePursuer(Shader* litShader, FileObjects& objects, int64_t& pathI
     QorvArray* children = qorv::codegen::NewArray(
         qorv::vm::Class::GetElementClass(qorv::vm::Class::FromType(qorv::vm::Field::GetType(childrenField))), 1);
     qorv::codegen::ArrayElement<QorvObject*>(children, 0) = Scripting::GetOrCreateManagedObject(body);
+    // The loop sound: the placeholder steps on a looping source of the pursuer's own, which the
+    // pursuer starts when it shows.
+    AudioClip* loopClip = nullptr;
+    for (AudioClip* clip : sounds)
+        if (clip != nullptr && std::strcmp(clip->GetName(), "ChaseLoop") == 0)
+            loopClip = clip;
+    if (loopClip != nullptr)
+    {
+        auto* source = static_cast<AudioSource*>(AddComponentByName(*pursuer, "AudioSource"));
+        if (source == nullptr)
+        {
+            Fail("the game scene's pursuer cannot have its loop sound");
+            return false;
+        }
+        objects[pathID++] = source;
+        source->SetAudioClip(loopClip);
+        source->SetLoop(true);
+        source->SetPlayOnAwake(false);
+        if (!SetObjectField(script, "loopSound", Scripting::GetOrCreateManagedObject(source)))
+            return false;
+    }
     return SetObjectField(script, "animationSet", set) &&
            SetObjectField(script, "catchesSlow",
                           MakeCatchList(slowField, caught[0], FindClip(chase, "chaseCatchSlow"),
@@ -1691,7 +1715,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&
-           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(litShader, objects, pathID) &&
+           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(litShader, sounds, objects, pathID) &&
            AddGameSceneAudio(sounds, objects, pathID) &&
            AddGameSceneCharacterSounds(*player, sounds, objects, pathID) &&
            AddGameSceneTrackHint(*camera, objects, pathID) &&

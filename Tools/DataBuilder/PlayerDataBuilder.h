@@ -561,8 +561,9 @@ constexpr int32_t kGameSceneHeadstarts = 1;
 // The running ride's camera record takes over the follow camera (the game's "use me" usage).
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
-// The pursuer (AddGameScenePursuer): its object, and the figures of the pursuer and its companion
-// that its "Body" holds.
+// The pursuer (AddGameScenePursuer): its object, with the looping source of its steps (the
+// placeholder sound "ChaseLoop"), and the figures of the pursuer and its companion that its "Body"
+// holds.
 constexpr const char* kGameScenePursuer = "Pursuer";
 constexpr const char* kGameScenePursuerModel = "Pursuer Model";
 constexpr const char* kGameSceneCompanionModel = "Companion Model";
