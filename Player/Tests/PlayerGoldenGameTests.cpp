@@ -482,6 +482,22 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             revivedFrame = frame;
         }
     }
+    // At each crash after a revive the pursuer, back beside the character, catches it from the
+    // ground in the crash's frame: it closes in and both figures play their grab clips.
+    std::vector<int> crashFrames;
+    for (const std::string& line : events)
+        if (int frame = 0; std::sscanf(line.c_str(), "RunEvent: frame %d crash cause", &frame) == 1)
+            crashFrames.push_back(frame);
+    size_t catches = 0;
+    for (const std::string& line : events)
+        if (int frame = 0; line.find(" pursuer chase ") != std::string::npos &&
+                           std::sscanf(line.c_str(), "RunEvent: frame %d", &frame) == 1)
+        {
+            ++catches;
+            EXPECT_NE(std::find(crashFrames.begin(), crashFrames.end(), frame), crashFrames.end()) << line;
+            EXPECT_NE(line.find("clip chaseGrab companion dogGrab"), std::string::npos) << line;
+        }
+    EXPECT_EQ(catches, 3u);
     // The last popup counted down its 3.2 seconds and the results came in the next frame.
     std::vector<int> popupShows, popupHides;
     for (const std::string& line : firstFlow)

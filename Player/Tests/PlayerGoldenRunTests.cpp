@@ -239,7 +239,7 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
         if (line.find(" pickup type 1024") != std::string::npos)
             letters.push_back(line);
     EXPECT_EQ(letters, (std::vector<std::string>{"RunEvent: frame 1560 pickup type 1024",
-                                                  "RunEvent: frame 3045 pickup type 1024",
+                                                  "RunEvent: frame 3041 pickup type 1024",
                                                   "RunEvent: frame 4395 pickup type 1024"}));
     for (const char* event :
          {"RunEvent: frame 5031 pickup type 2", "RunEvent: frame 5031 powerup start kind 8",

@@ -380,10 +380,16 @@ TEST_F(PlayerPowerupEffects, ThePursuerChasesAtTheStartAndAfterAStumble)
     EXPECT_NE(calls[2].second.find(" companion dog"), std::string::npos) << calls[2].second;
     const auto ends = run.Starting("run end ");
     const int end = ends.empty() ? -1 : ends[0].first;
+    // The release comes the pursuer's time (300 frames) after it was alerted: after the stumble, or,
+    // when the character crashes beside it meanwhile, after the crash, whose catch stopped the
+    // stumble's timer with the pursuer's other routines.
+    const auto crashLines = run.Starting("crash cause ");
+    const int crash = crashLines.empty() ? -1 : crashLines[0].first;
+    const int alerted = crash > stumble && crash < stumble + 300 ? crash : stumble;
     if (calls.size() > 3)
     {
         EXPECT_EQ(calls[3].second.rfind("pursuer release ", 0), 0u) << calls[3].second;
-        EXPECT_NEAR(calls[3].first - stumble, 300, 3);
+        EXPECT_NEAR(calls[3].first - alerted, 300, 3);
     }
     else
         EXPECT_TRUE(end > 0 && end < stumble + 303) << "no release and no run end after the stumble";

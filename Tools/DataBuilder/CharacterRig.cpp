@@ -307,3 +307,33 @@ std::vector<AnimationClip*> MakePursuerClips(PursuerFigure figure)
         return MakeFigureClips(kCaughtClipKeys, kGameSceneModelHipsHeight);
     }
 }
+
+std::vector<AnimationClip*> MakePropHolderClips()
+{
+    // The holder's own transform: a small lift, a turn about the up axis, and a higher lift with a
+    // whole turn.
+    const FigureClipKeys keys[] = {
+        {"propModeA", 1, 0.5f, {{0, 0, 0}, {0, 0.4f, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"propModeB", 1, 0.6f, {{0, 0, 0}, {0, 0.2f, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 180, 0}, {0, 360, 0}}},
+        {"propModeC", 1, 0.8f, {{0, 0, 0}, {0, 1.0f, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 180, 20}, {0, 360, 0}}},
+    };
+    std::vector<AnimationClip*> clips;
+    for (const FigureClipKeys& key : keys)
+    {
+        AnimationClip* clip = MakeLegacyClip(key.name, key.wrapMode);
+        if (clip == nullptr)
+        {
+            LogMessage("MakePropHolderClips: the animation clip class is missing", 0, __FILE__, __LINE__,
+                       kLogModeError);
+            for (AnimationClip* made : clips)
+                DestroyObjectImmediate(made);
+            return {};
+        }
+        const float half = key.length * 0.5f;
+        AddPosition(*clip, "", {{0.0f, key.hips[0]}, {half, key.hips[1]}, {key.length, key.hips[2]}});
+        AddEuler(*clip, "", {{0.0f, key.spine[0]}, {half, key.spine[1]}, {key.length, key.spine[2]}});
+        clip->NotifyUsers();
+        clips.push_back(clip);
+    }
+    return clips;
+}

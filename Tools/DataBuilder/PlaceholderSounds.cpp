@@ -33,6 +33,11 @@ float Sample(size_t which, int32_t i, int32_t rate)
         x *= 2654435761u;
         return (float(x & 0xFFFF) / 32768.0f - 1.0f) * 0.6f * std::exp(-t * 6.0f);
     }
+    case 3: // ChaseLoop: a low thud every half second, whole periods in one second
+    {
+        const float step = std::fmod(t, 0.5f);
+        return 0.5f * std::sin(kTwoPi * 80.0f * t) * std::exp(-step * 25.0f);
+    }
     default: // Music: a new note of A minor every half second
     {
         static const float kNotes[] = {220.0f, 261.63f, 329.63f, 440.0f};

@@ -21,6 +21,7 @@ constexpr PlaceholderSound kPlaceholderSounds[] = {
     {"EngineLoop", 0, 0, 1.0f, 22050}, // a low two-tone hum that loops
     {"Coin", 1, 2, 0.15f, 22050},      // a short bright tone that decays
     {"Crash", 1, 2, 0.4f, 22050},      // a noise burst that decays
+    {"ChaseLoop", 0, 0, 1.0f, 22050},  // the pursuer's running steps: two thuds a second that loop
     {"Music", 2, 1, 4.0f, 44100},      // a slow arpeggio
 };
 // The resource file beside "sharedassets0.assets" that holds their samples.

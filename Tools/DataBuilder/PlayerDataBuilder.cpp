@@ -63,6 +63,7 @@
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -1411,9 +1412,11 @@ QorvObject* MakeCatchList(const QorvField* listField, AnimationClip* character, 
 // ("Pursuer Model") and its companion's beside it ("Companion Model"), each with its Animation and
 // clips (MakePursuerClips); the game's Skarrow.Pursuer gets the animation set, one slow and one fast
 // catch move (with the character model's catch clips, recorded here) and the body as the child it
-// shows and hides. It follows the character's height and lane at its distance. Without the game's
+// shows and hides, and the placeholder "ChaseLoop" of `sounds` on a looping source of its own as its
+// loop sound. It follows the character's height and lane at its distance. Without the game's
 // classes at hand the script is stored by class name; without `litShader` the figures are not drawn.
-bool AddGameScenePursuer(Shader* litShader, FileObjects& objects, int64_t& pathID)
+bool AddGameScenePursuer(Shader* litShader, const std::vector<AudioClip*>& sounds, FileObjects& objects,
+                         int64_t& pathID)
 {
     GameObject* pursuer = AddGameSceneObject(kGameScenePursuer, Vector3f(0, 0, -10), {}, objects, pathID);
     GameObject* body = pursuer != nullptr ? AddGameObject("Body", pursuer, Vector3f(0, 0, 0), objects, pathID) : nullptr;
@@ -1470,6 +1473,27 @@ bool AddGameScenePursuer(Shader* litShader, FileObjects& objects, int64_t& pathI
     QorvArray* children = qorv::codegen::NewArray(
         qorv::vm::Class::GetElementClass(qorv::vm::Class::FromType(qorv::vm::Field::GetType(childrenField))), 1);
     qorv::codegen::ArrayElement<QorvObject*>(children, 0) = Scripting::GetOrCreateManagedObject(body);
+    // The loop sound: the placeholder steps on a looping source of the pursuer's own, which the
+    // pursuer starts when it shows.
+    AudioClip* loopClip = nullptr;
+    for (AudioClip* clip : sounds)
+        if (clip != nullptr && std::strcmp(clip->GetName(), "ChaseLoop") == 0)
+            loopClip = clip;
+    if (loopClip != nullptr)
+    {
+        auto* source = static_cast<AudioSource*>(AddComponentByName(*pursuer, "AudioSource"));
+        if (source == nullptr)
+        {
+            Fail("the game scene's pursuer cannot have its loop sound");
+            return false;
+        }
+        objects[pathID++] = source;
+        source->SetAudioClip(loopClip);
+        source->SetLoop(true);
+        source->SetPlayOnAwake(false);
+        if (!SetObjectField(script, "loopSound", Scripting::GetOrCreateManagedObject(source)))
+            return false;
+    }
     return SetObjectField(script, "animationSet", set) &&
            SetObjectField(script, "catchesSlow",
                           MakeCatchList(slowField, caught[0], FindClip(chase, "chaseCatchSlow"),
@@ -1480,6 +1504,67 @@ bool AddGameScenePursuer(Shader* litShader, FileObjects& objects, int64_t& pathI
            SetObjectField(script, "children", reinterpret_cast<QorvObject*>(children)) &&
            SetObjectField(script, "afterAppearClip",
                           reinterpret_cast<QorvObject*>(qorv::codegen::NewString("chaseRun")));
+}
+
+// The character model's prop-holder prefab (kGameScenePropHolder): an inactive root with its prop
+// ("Prop") and second prop ("Second Prop", off), an Animation of the three mode clips
+// (MakePropHolderClips) and the game's Skarrow.PropHolder, whose particle effect is the inactive
+// root kGameScenePropEffect with one particle system. Nothing drawn: the props are empty. Null on
+// failure (logged); without the game's classes at hand the holder carries no script.
+GameObject* AddGameScenePropHolder(FileObjects& objects, int64_t& pathID)
+{
+    GameObject* effect = AddGameObject(kGameScenePropEffect, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* holder = AddGameObject(kGameScenePropHolder, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* prop = holder != nullptr ? AddGameObject("Prop", holder, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    GameObject* second =
+        holder != nullptr ? AddGameObject("Second Prop", holder, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    if (effect == nullptr || prop == nullptr || second == nullptr ||
+        DataBuilderObjects::AddParticleSystem(*effect, objects, pathID) == nullptr)
+    {
+        Fail("the game scene's prop holder cannot be made");
+        return nullptr;
+    }
+    effect->SetActive(false);
+    second->SetActive(false);
+    holder->SetActive(false);
+    if (Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return holder;
+    const std::vector<AnimationClip*> clips = MakePropHolderClips();
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*holder, ClassID::Animation));
+    if (clips.size() != 3 || animation == nullptr)
+    {
+        Fail("the game scene's prop holder cannot have its animation and clips");
+        return nullptr;
+    }
+    objects[pathID++] = animation;
+    for (AnimationClip* clip : clips)
+    {
+        objects[pathID++] = clip;
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    }
+    animation->m_PlayAutomatically = false;
+    QorvObject* script = AddSceneScriptInstance(*holder, "PropHolder", objects, pathID);
+    if (script == nullptr)
+        return GetCilManagerPtr() == nullptr ||
+                       Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "PropHolder") ==
+                           nullptr
+                   ? holder
+                   : nullptr;
+    QorvString* first = qorv::codegen::NewString(clips[0]->GetName());
+    QorvArray* names = qorv::codegen::NewArray(reinterpret_cast<QorvObject*>(first)->klass, 3);
+    for (size_t i = 0; i < clips.size(); ++i)
+        qorv::codegen::ArrayElement<QorvString*>(names, int32_t(i)) = qorv::codegen::NewString(clips[i]->GetName());
+    if (!SetObjectField(script, "prop", Scripting::GetOrCreateManagedObject(prop)) ||
+        !SetObjectField(script, "secondProp", Scripting::GetOrCreateManagedObject(second)) ||
+        !SetObjectField(script, "animation", Scripting::GetOrCreateManagedObject(animation)) ||
+        !SetObjectField(script, "modeClips", reinterpret_cast<QorvObject*>(names)) ||
+        !SetObjectField(script, "effectPrefab", Scripting::GetOrCreateManagedObject(effect)))
+    {
+        Fail("the game scene's prop holder cannot have its fields");
+        return nullptr;
+    }
+    return holder;
 }
 
 // AddSceneScript for a script whose fields the scene sets: its managed instance, null when the
@@ -1623,6 +1708,20 @@ bool AddGameSceneTrackHint(GameObject& camera, FileObjects& objects, int64_t& pa
     return true;
 }
 
+// The character model's script on the player, with the prop-holder prefab it instantiates at its
+// set-up (AddGameScenePropHolder); stored by class name without the game's classes at hand.
+bool AddGameSceneModelScript(GameObject& player, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* holder = AddGameScenePropHolder(objects, pathID);
+    if (holder == nullptr)
+        return false;
+    QorvObject* model = AddSceneScriptInstance(player, "CharacterModel", objects, pathID);
+    if (model == nullptr)
+        return GetCilManagerPtr() == nullptr ||
+               Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterModel") == nullptr;
+    return SetObjectField(model, "propHolderPrefab", Scripting::GetOrCreateManagedObject(holder));
+}
+
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, const std::vector<AudioClip*>& sounds,
                    FileObjects& objects)
 {
@@ -1683,7 +1782,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            (!characterModel || AddSceneScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddSceneScript(*player, "Character", objects, pathID) &&
            AddSceneScript(*sensor, "CollisionSensor", objects, pathID) &&
-           (!characterModel || AddSceneScript(*player, "CharacterModel", objects, pathID)) &&
+           (!characterModel || AddGameSceneModelScript(*player, objects, pathID)) &&
            AddSceneScript(*input, "InputManager", objects, pathID) &&
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
            AddGameScenePowerups(*player, objects, pathID) &&
@@ -1691,7 +1790,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&
-           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(litShader, objects, pathID) &&
+           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(litShader, sounds, objects, pathID) &&
            AddGameSceneAudio(sounds, objects, pathID) &&
            AddGameSceneCharacterSounds(*player, sounds, objects, pathID) &&
            AddGameSceneTrackHint(*camera, objects, pathID) &&

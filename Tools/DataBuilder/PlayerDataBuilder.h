@@ -341,6 +341,12 @@ constexpr float kPursuerHipsHeight = 2.8f;
 constexpr float kPursuerCompanionHipsHeight = 1.6f;
 std::vector<AnimationClip*> MakePursuerClips(PursuerFigure figure);
 
+// The clips of the character model's prop holder (AddGameScenePropHolder), legacy clips at 30
+// frames per second that play once, with three linear keys each of the holder's own local position
+// and Euler angles: "propModeA", "propModeB" and "propModeC", its modes 1 to 3. Empty (logged) when
+// the class is missing; the caller owns the clips.
+std::vector<AnimationClip*> MakePropHolderClips();
+
 // The reflection room: six walls (boxes of the cube mesh, 0.2 thick) around the origin at
 // +-kReflectionRoomHalfSize, each of one colour of the solid colour shader (+X red, -X green, +Y blue,
 // -Y yellow, +Z magenta, -Z cyan), and a white marker box in the +X wall's upper +Z corner. The
@@ -561,11 +567,16 @@ constexpr int32_t kGameSceneHeadstarts = 1;
 // The running ride's camera record takes over the follow camera (the game's "use me" usage).
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
-// The pursuer (AddGameScenePursuer): its object, and the figures of the pursuer and its companion
-// that its "Body" holds.
+// The pursuer (AddGameScenePursuer): its object, with the looping source of its steps (the
+// placeholder sound "ChaseLoop"), and the figures of the pursuer and its companion that its "Body"
+// holds.
 constexpr const char* kGameScenePursuer = "Pursuer";
 constexpr const char* kGameScenePursuerModel = "Pursuer Model";
 constexpr const char* kGameSceneCompanionModel = "Companion Model";
+// The character model's prop-holder prefab and its particle effect's prefab, inactive roots of the
+// game scene (AddGameScenePropHolder).
+constexpr const char* kGameScenePropHolder = "Prop Holder";
+constexpr const char* kGameScenePropEffect = "Prop Effect";
 // The character's body sensor, a child of the player with the game's Skarrow.CollisionSensor on a
 // kinematic trigger box, which the character's contact handlers hear.
 constexpr const char* kGameSceneBodySensor = "Body Sensor";

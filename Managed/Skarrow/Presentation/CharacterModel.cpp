@@ -19,6 +19,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/PropHolder.h"
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
@@ -840,6 +841,8 @@ extern "C" void Skarrow_CharacterModel_OnFallStarted(Skarrow_CharacterModel_t* s
     if (!ModelAlive(NullCheck(self)))
         return;
     NullCheck(self)->fallingClip = true;
+    if (ModelAlive(self->propHolderPart))
+        Skarrow_PropHolder_OnFallStarted(self->propHolderPart, nullptr);
     const bool variants = ModelVariantsOn(self);
     if (variants && self->names != nullptr)
         ModelTakePair(self);

@@ -17,6 +17,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/PropHolder.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/MagnetCollector.h"
@@ -184,6 +185,20 @@ extern "C" void Skarrow_CharacterModel_RestartRun(Skarrow_CharacterModel_t* self
         Skarrow_CharacterModel_PlayRun(self, nullptr);
 }
 
+extern "C" void Skarrow_CharacterModel_SetPropHolderEffect(Skarrow_CharacterModel_t* self, int32_t value,
+                                                           const QorvMethod*)
+{
+    if (CharacterModelActions::ActionAlive(NullCheck(self)->propHolderPart))
+        Skarrow_PropHolder_SetEffect(self->propHolderPart, value, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_PlayPropHolderMode(Skarrow_CharacterModel_t* self, int32_t mode,
+                                                          const QorvMethod*)
+{
+    if (CharacterModelActions::ActionAlive(NullCheck(self)->propHolderPart))
+        Skarrow_PropHolder_PlayMode(self->propHolderPart, mode, nullptr);
+}
+
 extern "C" void Skarrow_CharacterModel_HidePropHolder(Skarrow_CharacterModel_t* self, const QorvMethod*)
 {
     using namespace CharacterModelActions;
@@ -210,7 +225,15 @@ extern "C" void Skarrow_CharacterModel_InstantiateAttachments(Skarrow_CharacterM
         {
             VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(holder, nullptr);
             Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(transform, 2, false, nullptr);
+            if (!ActionAlive(self))
+                return;
             self->propHolder = transform;
+            auto* part = reinterpret_cast<Skarrow_PropHolder_t*>(VexelEngine_Component_GetComponent_System_Type(
+                reinterpret_cast<VexelEngine_Component_t*>(transform), ActionType(QORV_CLASS("Skarrow.PropHolder")),
+                nullptr));
+            self->propHolderPart = ActionAlive(part) ? part : nullptr;
+            if (self->propHolderPart != nullptr)
+                Skarrow_PropHolder_Initialize(self->propHolderPart, self->rig, nullptr);
         }
     if (!ActionAlive(self) || ActionAlive(self->attachment))
         return;

@@ -44,6 +44,7 @@
 #include "Skarrow/PowerupController.h"
 #include "Skarrow/EnvironmentCycler.h"
 #include "Skarrow/ScoreDoubler.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SessionStateRoutine.h"
@@ -236,6 +237,13 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         if (self->steps > 1)
             return false;
         Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
+        if (!SessionAlive(session))
+            return false;
+        // The controller's start-up routine shows the first screen once the start-up lets it.
+        if (Skarrow_ScreenController_get_InstanceExists(nullptr))
+            if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+                SessionAlive(controller))
+                Skarrow_ScreenController_StartStartupRoutine(controller, nullptr);
         if (!SessionAlive(session))
             return false;
         Skarrow_GameSession_SetState(session, Skarrow_SessionState_Reset, nullptr);

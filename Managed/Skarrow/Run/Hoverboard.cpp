@@ -67,7 +67,7 @@ bool Alive(const void* target)
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
 
-System_Type_t* TypeOf(QorvClass* klass)
+System_Type_t* HoverboardTypeOf(QorvClass* klass)
 {
     return reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
@@ -113,7 +113,7 @@ VexelEngine_Component_t* BoardChild(Skarrow_Hoverboard_t* self, QorvClass* klass
     if (!Alive(self->board))
         return nullptr;
     VexelEngine_Component_t* found = VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
-        reinterpret_cast<VexelEngine_Component_t*>(self->board), TypeOf(klass), true, nullptr);
+        reinterpret_cast<VexelEngine_Component_t*>(self->board), HoverboardTypeOf(klass), true, nullptr);
     return Alive(found) ? found : nullptr;
 }
 
@@ -154,7 +154,7 @@ extern "C" Skarrow_Hoverboard_t* Skarrow_Hoverboard_get_Instance(const QorvMetho
     if (Alive(stored))
         return stored;
     QorvObject* found = reinterpret_cast<QorvObject*>(
-        VexelEngine_Object_FindObjectOfType_System_Type(TypeOf(klass), nullptr));
+        VexelEngine_Object_FindObjectOfType_System_Type(HoverboardTypeOf(klass), nullptr));
     stored = Alive(found) ? qorv::codegen::IsInst<Skarrow_Hoverboard_t>(found, klass) : nullptr;
     return stored;
 }
@@ -248,10 +248,10 @@ extern "C" void Skarrow_Hoverboard_Init(Skarrow_Hoverboard_t* self, const QorvMe
     auto* side =
         reinterpret_cast<Skarrow_HoverboardBoardSide_t*>(VexelEngine_Component_GetComponent_System_Type(
             reinterpret_cast<VexelEngine_Component_t*>(self),
-            TypeOf(QORV_CLASS("Skarrow.HoverboardBoardSide")), nullptr));
+            HoverboardTypeOf(QORV_CLASS("Skarrow.HoverboardBoardSide")), nullptr));
     self->boards = Alive(side) ? side : nullptr;
     VexelEngine_Component_t* effects = VexelEngine_Component_GetComponent_System_Type(
-        reinterpret_cast<VexelEngine_Component_t*>(self), TypeOf(QORV_CLASS("Skarrow.BoardEffects")), nullptr);
+        reinterpret_cast<VexelEngine_Component_t*>(self), HoverboardTypeOf(QORV_CLASS("Skarrow.BoardEffects")), nullptr);
     self->boardEffects = Alive(effects) ? effects : nullptr;
     Skarrow_Hoverboard_RefreshBoardRoot(self, nullptr);
 }

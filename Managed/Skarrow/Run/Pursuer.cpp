@@ -23,6 +23,7 @@
 #include "Skarrow/PursuerAnimationSet.h"
 #include "Skarrow/PursuerCaughtHandler.h"
 #include "Skarrow/PursuerRoutine.h"
+#include "Skarrow/SecondRide.h"
 #include "Skarrow/SmoothFloat.h"
 #include "Skarrow/UserSettings.h"
 #include "Skarrow/GameLog.h"
@@ -31,6 +32,7 @@
 #include "VexelEngine/AnimationState.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AudioSource.h"
+#include "VexelEngine/CharacterController.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -581,6 +583,19 @@ extern "C" void Skarrow_Pursuer_CatchFromGround(PursuerT* self, const QorvMethod
     Skarrow_Pursuer_MovePartsToward(self, 1.0f, nullptr);
 }
 
+extern "C" void Skarrow_Pursuer_CatchUpOver(PursuerT* self, float lateral, const QorvMethod*)
+{
+    NullCheck(self);
+    if (Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr); PursuerAlive(ride) && ride->isActive)
+        return;
+    Skarrow_Pursuer_SetChasing(self, true, nullptr);
+    if (!PursuerAlive(self))
+        return;
+    if (self->sideways != nullptr)
+        Skarrow_SmoothFloat_set_Current(self->sideways, self->sideways->current + lateral, nullptr);
+    Skarrow_Pursuer_CatchFromGround(self, nullptr);
+}
+
 extern "C" void Skarrow_Pursuer_OnApplicationPause(PursuerT* self, bool paused, const QorvMethod*)
 {
     if (paused && PursuerAlive(NullCheck(self)->loopSound) &&
@@ -697,11 +712,35 @@ extern "C" void Skarrow_Pursuer_PlayGroundedPair(PursuerT* self, bool flag, cons
     if (self->catching || set == nullptr)
         return;
     Skarrow_Character_t* character = self->character;
-    if (PursuerAlive(character) &&
-        Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr))
+    // On the ground (the character's controller) the pair plays at the run's pace.
+    if (PursuerAlive(character) && PursuerAlive(character->controller) &&
+        VexelEngine_CharacterController_get_isGrounded_Wrapper(character->controller, nullptr))
+    {
         Skarrow_Pursuer_PlayPair(self, flag ? set->groundedBPursuer : set->groundedAPursuer,
                                  flag ? set->groundedBCompanion : set->groundedACompanion, 0.1f, false, nullptr);
-    if (PursuerAlive(self))
+        if (!PursuerAlive(self))
+            return;
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        const float ratio = PursuerAlive(session) ? Skarrow_GameSession_get_SpeedRatio(session, nullptr) : 1.0f;
+        for (bool companion : {false, true})
+        {
+            VexelEngine_Animation_t* animation = companion ? self->companionAnimation : self->pursuerAnimation;
+            QorvString* name = companion ? self->lastCompanionClip : self->lastPursuerClip;
+            if (!PursuerAlive(animation) || PursuerClipNameEmpty(name))
+                continue;
+            VexelEngine_AnimationState_t* state = VexelEngine_Animation_get_Item(animation, name, nullptr);
+            if (PursuerAlive(state))
+                VexelEngine_AnimationState_set_speed_Wrapper(state, ratio, nullptr);
+        }
+    }
+    // The character's state flag (its grounded observable) keeps the pair playing; otherwise the run
+    // pair follows it.
+    if (!PursuerAlive(self))
+        return;
+    character = self->character;
+    const bool stateFlag =
+        PursuerAlive(character) && Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr);
+    if (!stateFlag)
         Skarrow_Pursuer_PlayPair(self, set->runPursuer, set->runCompanion, 0.1f, true, nullptr);
 }
 

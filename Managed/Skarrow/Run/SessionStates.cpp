@@ -13,10 +13,14 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/LandingRoutine.h"
+#include "Skarrow/Pursuer.h"
 #include "Skarrow/TutorialRecoveryRoutine.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationState.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CharacterController.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Input.h"
@@ -54,6 +58,39 @@ bool HoverboardHit()
 
 // --- GameSession.OnCrash ----------------------------------------------------------------------------
 
+namespace
+{
+// The pursuer, when it is there, catches the character at the run's end: its catch move while the
+// character's crash clip plays, else it catches up over the character's offset from its lane's
+// centre; then the session disables it (the catch's routine runs on). A catch already under way
+// (the caught stumble's) is left to itself. The catch raises Caught, which may destroy anything.
+void CatchAtCrash(Skarrow_GameSession_t* self)
+{
+    Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
+    if (!StatesAlive(pursuer) || !pursuer->visible)
+        return;
+    if (!pursuer->catching)
+    {
+        VexelEngine_Animation_t* model = pursuer->characterAnimation;
+        VexelEngine_AnimationState_t* crash =
+            StatesAlive(model) ? VexelEngine_Animation_get_Item(model, qorv::codegen::NewString("crash"), nullptr) : nullptr;
+        if (StatesAlive(crash) && VexelEngine_AnimationState_get_enabled_Wrapper(crash, nullptr))
+            Skarrow_Pursuer_Catch(pursuer, Skarrow_GameSession_ToMeters(self->speed, nullptr), nullptr);
+        else
+        {
+            Skarrow_Character_t* character = self->character;
+            const float lateral = StatesAlive(character) ? character->laneOffset -
+                                                               Skarrow_Character_get_LaneOffsetOfLane(character, nullptr)
+                                                         : 0.0f;
+            Skarrow_Pursuer_CatchUpOver(pursuer, lateral, nullptr);
+        }
+    }
+    pursuer = Skarrow_Pursuer_get_Instance(nullptr);
+    if (StatesAlive(pursuer))
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(pursuer), false, nullptr);
+}
+} // namespace
+
 // A crash while a hoverboard protects the character is survived and hits the board. Every raise and
 // the ride change run script code, so the session is looked up again after each.
 extern "C" void Skarrow_GameSession_OnCrash(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -81,6 +118,9 @@ extern "C" void Skarrow_GameSession_OnCrash(Skarrow_GameSession_t* self, const Q
         self->crashPending = true;
         self->hasCrashed = true;
         self->continueDeclined = false;
+        CatchAtCrash(self);
+        if (!StatesAlive(self))
+            return;
         VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(
             reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
         Skarrow_GameSession_ChangeRide(self, nullptr, Skarrow_SessionState_Landing, nullptr);

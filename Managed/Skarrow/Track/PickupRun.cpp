@@ -36,7 +36,9 @@
 #include "VexelEngine/Transform.h"
 #include "Managed/Skarrow/Track/PickupSteps.h"
 #include "Managed/Skarrow/Track/RouteSteps.h"
+#include "Skarrow/BoardController.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Hoverboard.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MagnetCollector.h"
 #include "Skarrow/PendingRewards.h"
@@ -378,6 +380,21 @@ extern "C" void Skarrow_MagnetCollector_Deactivate(Skarrow_MagnetCollector_t* se
     if (SkarrowPickupRunBodies::RequestsOf(self).Deactivate(
             VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr)))
         Skarrow_MagnetCollector_SetActive(self, false, nullptr);
+}
+
+extern "C" bool Skarrow_MagnetCollector_IsBoardMagnet(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_IsBoardMagnet);
+    constexpr int32_t kMagnetBoard = 32;
+    Skarrow_Hoverboard_t* ride = Skarrow_Hoverboard_get_Instance(nullptr);
+    if (SkarrowPickupRunBodies::Alive(ride) && Skarrow_Hoverboard_get_InUse(ride, nullptr))
+    {
+        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        if (profile != nullptr && Skarrow_PlayerProfile_get_SelectedBoard(profile, nullptr) == kMagnetBoard)
+            return true;
+    }
+    Skarrow_BoardController_t* controller = Skarrow_BoardController_get_Instance(nullptr);
+    return SkarrowPickupRunBodies::Alive(controller) && controller->active;
 }
 
 extern "C" void Skarrow_MagnetCollector_AddRequester(Skarrow_MagnetCollector_t* self, int32_t requester,

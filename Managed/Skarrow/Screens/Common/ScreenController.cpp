@@ -259,25 +259,28 @@ extern "C" void Skarrow_ScreenController_Start(Skarrow_ScreenController_t* self,
     if (!SkarrowUI::Alive(self))
         return;
     if (self->startWithFirstScreenRoutine)
-        Skarrow_ScreenController_StartFirstScreenRoutine(self, nullptr);
+        Skarrow_ScreenController_StartStartupRoutine(self, nullptr);
 }
 
-extern "C" QorvObject* Skarrow_ScreenController_FirstScreenRoutine(Skarrow_ScreenController_t* self,
+extern "C" QorvObject* Skarrow_ScreenController_StartupRoutine(Skarrow_ScreenController_t* self,
                                                                     const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_FirstScreenRoutine);
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_StartupRoutine);
     auto* routine = qorv::codegen::New<Skarrow_FirstScreenWait_t>(QORV_CLASS("Skarrow.FirstScreenWait"));
     routine->controller = NullCheck(self);
     return reinterpret_cast<QorvObject*>(routine);
 }
 
-extern "C" void Skarrow_ScreenController_StartFirstScreenRoutine(Skarrow_ScreenController_t* self,
+extern "C" void Skarrow_ScreenController_StartStartupRoutine(Skarrow_ScreenController_t* self,
                                                                  const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_StartFirstScreenRoutine);
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_StartStartupRoutine);
+    if (NullCheck(self)->startupRoutineStarted)
+        return;
+    self->startupRoutineStarted = true;
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
         reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)),
-        Skarrow_ScreenController_FirstScreenRoutine(self, nullptr), nullptr);
+        Skarrow_ScreenController_StartupRoutine(self, nullptr), nullptr);
 }
 
 extern "C" QorvObject* Skarrow_FirstScreenWait_get_Current(Skarrow_FirstScreenWait_t*, const QorvMethod*)

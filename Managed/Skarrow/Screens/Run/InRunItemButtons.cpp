@@ -21,10 +21,12 @@
 #include "Skarrow/ItemButton.h"
 #include "Skarrow/ItemOffer.h"
 #include "Skarrow/ItemOfferManager.h"
+#include "Skarrow/Jetpack.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunHudScreen.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SecondRide.h"
 #include "Skarrow/SpringPosition.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
@@ -347,6 +349,55 @@ void Tap(Buttons* self, bool headstart)
     }
     LogUse(side.type, true);
 }
+// The showing's handler on the jetpack's end leaves it.
+void LeaveRideEnd(Buttons* self)
+{
+    if (self->jetpackEndedHandler != nullptr && Alive(self->jetpackEndedSource))
+        SkarrowEvents::Remove(self->jetpackEndedSource->onEnded, self->jetpackEndedHandler);
+    self->jetpackEndedHandler = nullptr;
+    self->jetpackEndedSource = nullptr;
+}
+
+// The enabled behaviour's events: the screen change, the session's revive, the jetpack's and the
+// second ride's starts. Joining adds the handlers OnEnable made, leaving removes them from the
+// objects they were added to.
+void JoinEnabledEvents(Buttons* self, bool join)
+{
+    if (join)
+    {
+        if (self->screenChangedHandler != nullptr)
+            Skarrow_ScreenController_add_ScreenChanged(self->screenChangedHandler, nullptr);
+        if (self->revivedHandler != nullptr)
+            Skarrow_GameSession_add_Revived(self->revivedHandler, nullptr);
+        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+        if (Alive(jetpack) && self->jetpackStartedHandler != nullptr)
+        {
+            self->jetpackStartedSource = jetpack;
+            SkarrowEvents::Add(jetpack->onStarted, self->jetpackStartedHandler);
+        }
+        Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
+        if (Alive(ride) && self->secondRideStartedHandler != nullptr)
+        {
+            self->secondRideSource = ride;
+            SkarrowEvents::Add(ride->onStarted, self->secondRideStartedHandler);
+        }
+        return;
+    }
+    if (self->screenChangedHandler != nullptr)
+        Skarrow_ScreenController_remove_ScreenChanged(self->screenChangedHandler, nullptr);
+    if (self->revivedHandler != nullptr)
+        Skarrow_GameSession_remove_Revived(self->revivedHandler, nullptr);
+    if (Alive(self->jetpackStartedSource) && self->jetpackStartedHandler != nullptr)
+        SkarrowEvents::Remove(self->jetpackStartedSource->onStarted, self->jetpackStartedHandler);
+    if (Alive(self->secondRideSource) && self->secondRideStartedHandler != nullptr)
+        SkarrowEvents::Remove(self->secondRideSource->onStarted, self->secondRideStartedHandler);
+    self->screenChangedHandler = nullptr;
+    self->revivedHandler = nullptr;
+    self->jetpackStartedHandler = nullptr;
+    self->jetpackStartedSource = nullptr;
+    self->secondRideStartedHandler = nullptr;
+    self->secondRideSource = nullptr;
+}
 } // namespace SkarrowItemButtons
 
 namespace IB = SkarrowItemButtons;
@@ -433,6 +484,34 @@ extern "C" void Skarrow_InRunItemButtons_Initialize(Skarrow_InRunItemButtons_t* 
         IB::PlaceAt(side.button, side.hidden);
         IB::RefreshLabel(self, headstart);
     }
+    using namespace SkarrowScreenHandlers;
+    if (self->itemCountHandler == nullptr)
+    {
+        if (Skarrow_PlayerProfile_t* profile = IB::ButtonProfile(); profile != nullptr)
+        {
+            auto* handler = qorv::codegen::New<System_Action_2_Skarrow_ItemKind_Int32_t>(
+                QORV_CLASS("System.Action<Skarrow.ItemKind,System.Int32>"));
+            System_Action_2_ctor_Skarrow_ItemKind_Int32(
+                handler, reinterpret_cast<QorvObject*>(self),
+                reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.InRunItemButtons::OnProfileItemCount")),
+                QORV_METHOD("System.Action<Skarrow.ItemKind,System.Int32>::.ctor"));
+            self->itemCountHandler = handler;
+            self->itemCountSource = profile;
+            SkarrowEvents::Add(profile->ItemCountChanged, handler);
+        }
+    }
+    if (self->pauseHandler == nullptr && Skarrow_GameSession_get_Exists(nullptr))
+    {
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        if (IB::Alive(session))
+        {
+            self->pauseHandler = NewFlagAction(QORV_CLASS("System.Action<System.Boolean>"),
+                                               QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
+                                               QORV_METHOD("Skarrow.InRunItemButtons::OnPauseChanged"));
+            self->pauseSource = session;
+            Skarrow_GameSession_add_PauseChanged(session, self->pauseHandler, nullptr);
+        }
+    }
 }
 
 extern "C" void Skarrow_InRunItemButtons_Start(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
@@ -447,10 +526,10 @@ extern "C" void Skarrow_InRunItemButtons_Start(Skarrow_InRunItemButtons_t* self,
     self->runResetHandler =
         NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.InRunItemButtons::ResetRun"));
     Skarrow_GameSession_add_RunReset(self->runResetHandler, nullptr);
-    self->screenChangedHandler =
-        NewTextAction(QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"),
-                      self, QORV_METHOD("Skarrow.InRunItemButtons::OnScreenChanged"));
-    Skarrow_ScreenController_add_ScreenChanged(self->screenChangedHandler, nullptr);
+    self->crashHandler =
+        NewFlagAction(QORV_CLASS("System.Action<System.Boolean>"), QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                      self, QORV_METHOD("Skarrow.InRunItemButtons::OnRunCrashed"));
+    Skarrow_GameSession_add_Crashed(self->crashHandler, nullptr);
     auto* closed = qorv::codegen::New<System_Action_2_Int32_Int32_t>(QORV_CLASS("System.Action<System.Int32,System.Int32>"));
     System_Action_2_ctor_Int32_Int32(closed, reinterpret_cast<QorvObject*>(self),
                                      reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.InRunItemButtons::OnOfferClosed")),
@@ -468,14 +547,68 @@ extern "C" void Skarrow_InRunItemButtons_OnDestroy(Skarrow_InRunItemButtons_t* s
     NullCheck(self);
     if (self->runResetHandler != nullptr)
         Skarrow_GameSession_remove_RunReset(self->runResetHandler, nullptr);
-    if (self->screenChangedHandler != nullptr)
-        Skarrow_ScreenController_remove_ScreenChanged(self->screenChangedHandler, nullptr);
+    if (self->crashHandler != nullptr)
+        Skarrow_GameSession_remove_Crashed(self->crashHandler, nullptr);
     if (self->offerSource != nullptr && self->offerClosedHandler != nullptr)
         Skarrow_ItemOfferManager_remove_OfferClosed(self->offerSource, self->offerClosedHandler, nullptr);
+    if (self->itemCountSource != nullptr && self->itemCountHandler != nullptr)
+        SkarrowEvents::Remove(self->itemCountSource->ItemCountChanged, self->itemCountHandler);
+    if (IB::Alive(self->pauseSource) && self->pauseHandler != nullptr)
+        Skarrow_GameSession_remove_PauseChanged(self->pauseSource, self->pauseHandler, nullptr);
+    IB::LeaveRideEnd(self);
+    IB::JoinEnabledEvents(self, false);
     self->runResetHandler = nullptr;
-    self->screenChangedHandler = nullptr;
+    self->crashHandler = nullptr;
     self->offerClosedHandler = nullptr;
     self->offerSource = nullptr;
+    self->itemCountHandler = nullptr;
+    self->itemCountSource = nullptr;
+    self->pauseHandler = nullptr;
+    self->pauseSource = nullptr;
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnProfileItemCount(Skarrow_InRunItemButtons_t* self, int32_t kind,
+                                                            int32_t count, const QorvMethod*)
+{
+    Skarrow_InRunItemButtons_OnItemCountChanged(self, kind, count, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnPauseChanged(Skarrow_InRunItemButtons_t* self, bool paused,
+                                                        const QorvMethod*)
+{
+    if (paused)
+        Skarrow_InRunItemButtons_StopPulse(self, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnRunCrashed(Skarrow_InRunItemButtons_t* self, bool, const QorvMethod*)
+{
+    IB::HideOne(self, false, true);
+    IB::HideOne(self, true, true);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnRevived(Skarrow_InRunItemButtons_t* self, const QorvMethod*)
+{
+    IB::HideOne(self, false, true);
+    IB::HideOne(self, true, true);
+    self->pulseAgainAt = 0.0f;
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnJetpackStarted(Skarrow_InRunItemButtons_t* self, bool headstart,
+                                                          const QorvMethod*)
+{
+    if (!headstart)
+        Skarrow_InRunItemButtons_HideBoth(self, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnSecondRideStarted(Skarrow_InRunItemButtons_t* self, const QorvMethod*)
+{
+    Skarrow_InRunItemButtons_HideBoth(self, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnJetpackEnded(Skarrow_InRunItemButtons_t* self, bool, const QorvMethod*)
+{
+    IB::LeaveRideEnd(NullCheck(self));
+    Skarrow_InRunItemButtons_HideBoth(self, nullptr);
 }
 
 extern "C" void Skarrow_InRunItemButtons_Update(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
@@ -519,13 +652,34 @@ extern "C" void Skarrow_InRunItemButtons_Update(Skarrow_InRunItemButtons_t* self
         Skarrow_InRunItemButtons_StopPulse(self, nullptr);
 }
 
-extern "C" void Skarrow_InRunItemButtons_OnEnable(Skarrow_InRunItemButtons_t* self, const QorvMethod*)
+extern "C" void Skarrow_InRunItemButtons_OnEnable(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnEnable);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     NullCheck(self)->pulseRunning = false;
+    using namespace SkarrowScreenHandlers;
+    if (self->screenChangedHandler != nullptr)
+        return;
+    self->screenChangedHandler =
+        NewTextAction(QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"),
+                      self, QORV_METHOD("Skarrow.InRunItemButtons::OnScreenChanged"));
+    self->revivedHandler =
+        NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.InRunItemButtons::OnRevived"));
+    self->jetpackStartedHandler =
+        NewFlagAction(QORV_CLASS("System.Action<System.Boolean>"), QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                      self, QORV_METHOD("Skarrow.InRunItemButtons::OnJetpackStarted"));
+    self->secondRideStartedHandler =
+        NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.InRunItemButtons::OnSecondRideStarted"));
+    IB::JoinEnabledEvents(self, true);
 }
 
-extern "C" void Skarrow_InRunItemButtons_OnDisable(Skarrow_InRunItemButtons_t* self, const QorvMethod*)
+extern "C" void Skarrow_InRunItemButtons_OnDisable(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnDisable);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    IB::JoinEnabledEvents(NullCheck(self), false);
     Skarrow_InRunItemButtons_StopPulse(self, nullptr);
 }
 
@@ -607,8 +761,18 @@ extern "C" void Skarrow_InRunItemButtons_ShowButtons(Skarrow_InRunItemButtons_t*
         IB::ShowOne(self, false);
     if (IB::Alive(self) && self->headstartsUsed < IB::kUsesPerRun)
         IB::ShowOne(self, true);
-    if (IB::Alive(self))
-        Skarrow_InRunItemButtons_StartPulse(self, nullptr);
+    if (!IB::Alive(self))
+        return;
+    IB::LeaveRideEnd(self);
+    if (Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr); IB::Alive(jetpack))
+    {
+        self->jetpackEndedHandler = SkarrowScreenHandlers::NewFlagAction(
+            QORV_CLASS("System.Action<System.Boolean>"), QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
+            QORV_METHOD("Skarrow.InRunItemButtons::OnJetpackEnded"));
+        self->jetpackEndedSource = jetpack;
+        SkarrowEvents::Add(jetpack->onEnded, self->jetpackEndedHandler);
+    }
+    Skarrow_InRunItemButtons_StartPulse(self, nullptr);
 }
 
 extern "C" void Skarrow_InRunItemButtons_HideBooster(Skarrow_InRunItemButtons_t* self, bool instant, const QorvMethod* method)

@@ -61,6 +61,7 @@
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/HoverboardBoards.h"
 #include "Skarrow/BoardController.h"
+#include "Skarrow/MagnetCollector.h"
 #include "Skarrow/HoverboardRideRoutine.h"
 #include "Skarrow/ItemStateStore.h"
 #include "Skarrow/MissionManager.h"
@@ -416,6 +417,41 @@ TEST_F(HoverboardRun, TheBoardControllerTimesEachRide)
     EXPECT_EQ(controller->RideSeconds, 0.0f) << "the ride ran out";
     Frames(10);
     EXPECT_EQ(controller->RideSeconds, 0.0f) << "no time without a ride";
+}
+
+// A board ride switches the scene's coin magnet on; its end switches it off again, unless the
+// selected board is the magnet board (32), which keeps the magnet while the hoverboard is in use.
+TEST_F(HoverboardRun, ABoardRideHoldsTheCoinMagnetAndTheMagnetBoardKeepsIt)
+{
+    GameObject* holder = CreateGameObject("Board Controller", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_BoardController_t*>(AddScript(*holder, "BoardController"));
+    GameObject* magnetHolder = CreateGameObject("Magnet", "Transform", nullptr);
+    auto* magnet = reinterpret_cast<Skarrow_MagnetCollector_t*>(AddScript(*magnetHolder, "MagnetCollector"));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(magnet, nullptr);
+    Skarrow_RunProfile_SetPowerupDuration(1, 2.0f, nullptr);
+    Skarrow_PlayerProfile_set_SelectedBoard(Profile(), 0, nullptr);
+    StartRun();
+    EXPECT_FALSE(Skarrow_MagnetCollector_IsBoardMagnet(nullptr)) << "no ride, no board magnet";
+    StartRide();
+    Frames(2);
+    EXPECT_EQ(controller->magnet, magnet) << "the scene's magnet is found at the ride's start";
+    EXPECT_TRUE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
+    EXPECT_TRUE(Skarrow_MagnetCollector_IsBoardMagnet(nullptr)) << "the controller's flag while it rides";
+    // The magnet board keeps its magnet past the controller's end while the hoverboard is in use.
+    Skarrow_PlayerProfile_set_SelectedBoard(Profile(), 32, nullptr);
+    Skarrow_BoardController_EndRide(controller, nullptr);
+    EXPECT_FALSE(controller->active);
+    EXPECT_TRUE(Skarrow_MagnetCollector_IsBoardMagnet(nullptr)) << "the magnet board in use";
+    EXPECT_TRUE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr)) << "the magnet board keeps its magnet";
+    // Any other board's magnet ends with its ride.
+    Skarrow_PlayerProfile_set_SelectedBoard(Profile(), 0, nullptr);
+    Skarrow_BoardController_StartRide(controller, nullptr);
+    Frames(150);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_FALSE(controller->active);
+    EXPECT_FALSE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr)) << "an ordinary board's magnet ends with it";
+    EXPECT_FALSE(Skarrow_MagnetCollector_IsBoardMagnet(nullptr));
 }
 
 // The run over the data builder's route, whose chunks of two blocks or more carry an obstacle.

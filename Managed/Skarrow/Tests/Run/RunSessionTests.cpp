@@ -136,6 +136,7 @@
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/MovementVariants.h"
+#include "Skarrow/LevelLoader.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/InteractiveRouteObject.h"
 #include "Skarrow/AnimationPlayer.h"
@@ -421,6 +422,26 @@ TEST_F(RunSession, EachHoldFreezesTheSpeedClockAndTheSpeedContinuesFromItsValue)
         // 110 units/s over 200 s: 0.55 units/s per second of speed clock.
         EXPECT_NEAR(Session()->targetSpeed, before + 0.55f / 60.0f, 0.002f) << hold;
     }
+}
+
+// The session's start-up step starts the scene's screen controller's start-up routine (held here
+// by the start-up's time, so no first screen shows).
+TEST_F(RunSession, TheStartUpStepStartsTheScreenControllersStartupRoutine)
+{
+    auto* loader = Skarrow_LevelLoader_Statics(GameClass("LevelLoader"));
+    const float saved = loader->HoldScreensUntil;
+    loader->HoldScreensUntil = 99999.0f;
+    GameObject* holder = CreateGameObject("ScreenController", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_ScreenController_t*>(AddScript(*holder, "ScreenController"));
+    ASSERT_NE(controller, nullptr);
+    const int32_t controllerId = Native(reinterpret_cast<QorvObject*>(controller))->GetInstanceID();
+    MakeRunScene();
+    controller = ManagedOf<Skarrow_ScreenController_t>(controllerId);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->startupRoutineStarted);
+    EXPECT_FALSE(controller->startWithFirstScreenRoutine) << "the controller was not asked by its own start";
+    EXPECT_EQ(Session()->state, Skarrow_SessionState_Reset);
+    loader->HoldScreensUntil = saved;
 }
 
 TEST_F(RunSession, SetStateNoneClearsTheRoutineAndAnUnknownStateKeepsIt)

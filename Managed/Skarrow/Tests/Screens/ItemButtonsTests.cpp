@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
@@ -218,6 +220,35 @@ TEST_F(ItemButtonsRun, TapsWhileThePauseLastsChangeNothing)
     Tap(m_Buttons->boosterButton);
     EXPECT_EQ(Stock(kBooster), 1);
     EXPECT_EQ(Calls(), "second1;");
+}
+
+// The behaviour follows the events it joins: a change of the profile's stock refreshes the count
+// label, the session's pause stops the attention pulse, and a crash hides both buttons at once.
+TEST_F(ItemButtonsRun, TheStockThePauseAndACrashReachTheButtons)
+{
+    SetStock(kBooster, 2);
+    SetStock(kHeadstart, 1);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(BoosterShown() && HeadstartShown());
+    EXPECT_EQ(LabelText(m_Buttons->boosterCountLabel), "2");
+    Skarrow_PlayerProfile_AddConsumables(Profile(), kBooster, 3, nullptr);
+    EXPECT_EQ(LabelText(m_Buttons->boosterCountLabel), "5") << "the profile's item count reached the label";
+    EXPECT_EQ(LabelText(m_Buttons->headstartCountLabel), "1");
+
+    EXPECT_TRUE(m_Buttons->pulseActive);
+    Skarrow_GameSession_set_IsPaused(m_Session, true, nullptr);
+    EXPECT_FALSE(m_Buttons->pulseActive) << "the pause stops the pulse";
+    Skarrow_GameSession_set_IsPaused(m_Session, false, nullptr);
+
+    Step(kFrame, 3);
+    ASSERT_TRUE(BoosterShown() && HeadstartShown());
+    auto* statics = Skarrow_GameSession_Statics(GameClass("GameSession"));
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->crashed), false);
+    EXPECT_FALSE(BoosterShown());
+    EXPECT_FALSE(HeadstartShown());
+    EXPECT_EQ(LocalPosition(m_Buttons->boosterButton), m_Buttons->boosterHiddenPosition) << "at once, no spring";
+    EXPECT_EQ(LocalPosition(m_Buttons->headstartButton), m_Buttons->headstartHiddenPosition);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
 // A buy tap while a purchase request runs starts none; after it answers the next tap buys. Two

@@ -564,7 +564,7 @@ TEST_F(ScreenStack, BackKeyGoesToItsTargetAndClosesPopups)
 
 // The first screen waits, one frame at a time, until the start-up lets it show and the object
 // pool's warm-up is over; the controller's Start begins the wait when the scene asks for it.
-TEST_F(ScreenStack, FirstScreenRoutineWaitsForTheStartUp)
+TEST_F(ScreenStack, StartupRoutineWaitsForTheStartUp)
 {
     auto* loader = Skarrow_LevelLoader_Statics(GameClass("LevelLoader"));
     auto* pool = Skarrow_ObjectPool_Statics(GameClass("ObjectPool"));
@@ -583,6 +583,28 @@ TEST_F(ScreenStack, FirstScreenRoutineWaitsForTheStartUp)
     EXPECT_EQ(Events(), "Show:MainScreen;");
     RunFrames(2);
     EXPECT_EQ(Events(), "") << "the routine ends after the main screen";
+    loader->HoldScreensUntil = saved;
+}
+
+// A request to start the start-up routine starts one routine however often it comes (the
+// controller's own Start and the session's start-up step both ask): the held first screen shows
+// once when the start-up lets it.
+TEST_F(ScreenStack, TheStartupRoutineStartsOnce)
+{
+    auto* loader = Skarrow_LevelLoader_Statics(GameClass("LevelLoader"));
+    const float saved = loader->HoldScreensUntil;
+    loader->HoldScreensUntil = 99999.0f;
+    RunFrames(1);
+    EXPECT_FALSE(m_Controller->startupRoutineStarted) << "the controller's own start was not asked for";
+    Skarrow_ScreenController_StartStartupRoutine(m_Controller, nullptr);
+    Skarrow_ScreenController_StartStartupRoutine(m_Controller, nullptr);
+    EXPECT_TRUE(m_Controller->startupRoutineStarted);
+    RunFrames(2);
+    EXPECT_EQ(Stack(), "") << "held while the start-up's time has not come";
+    loader->HoldScreensUntil = 0.0f;
+    RunFrames(3);
+    EXPECT_EQ(Stack(), "MainScreen");
+    EXPECT_EQ(Events(), "Show:MainScreen;");
     loader->HoldScreensUntil = saved;
 }
 
