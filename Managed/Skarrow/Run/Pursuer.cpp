@@ -35,6 +35,7 @@
 #include "VexelEngine/CharacterController.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Mathf.h"
 #include "VexelEngine/Object.h"
