@@ -140,7 +140,8 @@ static_assert(std::size(kGameOffersResources) == 4 + std::size(kTipPopupResource
 static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
 static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
 constexpr GameDataResource kGameSettingsResources[] = {
-    {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly}};
+    {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly},
+    {kOptionListPopupPathID, kOptionListPopupResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameCharacterResources[] = {
     {kGameCharacterPathID, kGameCharacterResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameBoardsResources[] = {
