@@ -17,7 +17,11 @@
 // it, and the character screen opens from the menu's "Characters" group; then the menu's board and
 // character offer popups and the missions tip open by their buttons and close by their close and
 // decline buttons, and the offer wall opens and closes under the top bar, each logging the game's
-// texts its labels show. The screen controller's log ("ScreenFlow: frame N show|hide
+// texts its labels show; the character's purchase earns a badge, whose request popup shows its
+// texts over the reward and closes by itself; at last the settings' language dropdown opens the
+// option list popup, whose German row and OK button make the texts German (the notice below the
+// page says so in German) and the same with English brings them back, kept in the preferences. The
+// screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -45,7 +49,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "7400";
+constexpr const char* kTicks = "8300";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -61,7 +65,11 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}, {5840, "BoardSelectScreen"},
     // The menu's offers.
     {6250, "BoardOfferPopup"}, {6400, "CharacterOfferPopup"}, {6550, "TipPopupB"}, {6700, "OfferWallScreen"},
-    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"}};
+    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"},
+    // The badge's request popup over the character's reward; the language's option list popup and
+    // its notices.
+    {5340, "BadgeRequestPopup"}, {7990, "OptionListPopup"}, {8020, "OptionListGermanChosen"},
+    {8080, "LanguageNoticeGerman"}, {8200, "LanguageNoticeEnglish"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -108,7 +116,12 @@ constexpr LabelBox kLabelBoxes[] = {
     {6700, "offer wall: Earn free coins", 368, 121, 465, 139},
     {6700, "offer wall: No offers right now", 378, 381, 500, 399},
     {6960, "settings: Reminders on", 598, 341, 690, 358}, {7100, "debug: Debug", 368, 211, 412, 228},
-    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288}};
+    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288},
+    // The badge's request popup, the option list popup and the language's notices.
+    {5340, "badge popup: Crew builder", 534, 15, 622, 33}, {5340, "badge popup: Badge earned!", 528, 35, 629, 53},
+    {7990, "option list: Choose", 446, 193, 500, 210}, {7990, "option list: English", 455, 226, 507, 243},
+    {7990, "option list: German", 455, 260, 513, 277}, {8080, "settings: German", 598, 236, 652, 253},
+    {8080, "notice: Sprache: German", 509, 475, 628, 492}, {8200, "notice: Language: English", 506, 487, 630, 504}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
 // their box after the overlay was hidden again: no text there.
 constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},
@@ -616,6 +629,35 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             EXPECT_NE(texts.find(" | " + text + " | "), std::string::npos)
                 << screen.name << " shows \"" << text << "\": " << texts;
     }
+
+    // The request popups: the character's purchase earned a badge, whose popup opened with its
+    // labels' texts and closed by itself; a new profile's first mission set opened none.
+    const std::vector<std::string> popupLines = Lines(run.output, "Screens: ");
+    EXPECT_EQ(Count(popupLines, " Open RequestPopup10: Crew builder | Badge earned!"), 1u);
+    EXPECT_GT(FrameOf(popupLines, " Closed RequestPopup10"), FrameOf(popupLines, " Open RequestPopup10"));
+    EXPECT_EQ(Count(popupLines, " Open RequestPopup2"), 0u) << "the first mission set is no completed one";
+
+    // The settings' language: the dropdown opened the option list popup (once a tap) over the
+    // settings; German chosen and the notice in German, then English again with its notice; the
+    // preferences keep the last choice; back to the menu.
+    const int languageFrom = 7900;
+    const int languageTo = 8300;
+    std::vector<std::string> languageCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= languageFrom &&
+                           frame < languageTo)
+            languageCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(languageCalls, (std::vector<std::string>{
+                                 "hide MainScreen", "show TopBar", "show SettingsScreen", "show OptionListPopup",
+                                 "hide OptionListPopup", "show OptionListPopup", "hide OptionListPopup",
+                                 "hide SettingsScreen", "hide TopBar", "show MainScreen"}));
+    EXPECT_EQ(Count(popupLines, " Labels OptionListPopup: Choose | "), 2u);
+    const int german = FrameOf(popupLines, " Labels Language Notice(Clone): Sprache: German");
+    const int english = FrameOf(popupLines, " Labels Language Notice(Clone): Language: English");
+    EXPECT_GT(german, languageFrom);
+    EXPECT_GT(english, german);
+    EXPECT_EQ(Count(popupLines, " Labels Language Notice(Clone): "), 2u);
+    EXPECT_NE(preferences.find("GameLanguageEnglish"), std::string::npos);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).
