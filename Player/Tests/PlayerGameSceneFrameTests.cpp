@@ -95,7 +95,7 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
 // waits the frame in which the Game Center sign-in that the scene's social manager starts answers,
 // the screen controller's first screen (the main screen, set up and shown) comes when the warm-up is over and
 // the loading screen goes with that frame, so frame 5 is the first that shows the game scene. The
-// missions the run's trace makes open the request popup of their mission set; the game's start-up
+// first mission set the new profile is given opens no request popup; the game's start-up
 // grants the Game Center sign-in's 250 coins, which saves the profile in frame 3; the main menu
 // then waits for its play button. Both frames match their golden images.
 TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIsReleased)
@@ -123,7 +123,6 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
                          "Scene 'Loading' (build index 0): 0 root game objects, active",
                          "LevelLoader: frame 1 tip shown, preparing, progress 0.00",
                          "LevelLoader: frame 1 prepared, loading the game scene, progress 0.20",
-                         "Screens: frame 2 Open RequestPopup2",
                          "RunEvent: frame 2 profile coins 0 highscore 0 from file no",
                          "LevelLoader: frame 2 game scene loaded, progress 0.20",
                          "Screens: frame 2 Focus 1",

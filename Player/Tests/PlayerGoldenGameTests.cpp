@@ -21,7 +21,11 @@
 // buy button buys a board for coins, which selects it (the newest saved profile owns and selects
 // it, with the coins left); last the character offer popup opens again, shows its card (made from
 // the card prefab at its set-up) and takes a tap on its outfit selector without starting a run
-// under it. The screen controller's log ("ScreenFlow: frame N show|hide
+// under it; the character's purchase earns a badge, whose request popup shows its texts over the
+// reward and closes by itself; the settings' language dropdown opens the option list popup, whose
+// German row and OK button make the texts German (the notice below the page says so in German)
+// and the same with English brings them back, kept in the preferences. The screen controller's
+// log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -85,7 +89,11 @@ constexpr GoldenFrame kGoldenFrames[] = {
     // a model of its own; the main menu after it.
     {8890, "CharacterScreenSelected"}, {8950, "CharacterScreenBrowsed"}, {8990, "MainMenuAfterCharacters"},
     // The character offer popup's card, then its second outfit picked in the outfit selector.
-    {9100, "CharacterOfferCard"}, {9200, "CharacterOfferOutfit"}};
+    {9100, "CharacterOfferCard"}, {9200, "CharacterOfferOutfit"},
+    // The badge's request popup over the character's reward; the language's option list popup and
+    // its notices.
+    {5340, "BadgeRequestPopup"}, {7990, "OptionListPopup"}, {8020, "OptionListGermanChosen"},
+    {8080, "LanguageNoticeGerman"}, {8200, "LanguageNoticeEnglish"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -152,7 +160,12 @@ constexpr LabelBox kLabelBoxes[] = {
     // The character offer popup's card (made from its prefab) and the outfit picked.
     {9100, "character card: Last day!", 500, 337, 550, 352},
     {9100, "character card: Get it before it is gone", 500, 351, 646, 369},
-    {9100, "character card: 95000", 524, 419, 572, 435}, {9200, "character offer: Night look", 496, 266, 566, 284}};
+    {9100, "character card: 95000", 524, 419, 572, 435}, {9200, "character offer: Night look", 496, 266, 566, 284},
+    // The badge's request popup, the option list popup and the language's notices.
+    {5340, "badge popup: Crew builder", 534, 15, 622, 33}, {5340, "badge popup: Badge earned!", 528, 35, 629, 53},
+    {7990, "option list: Choose", 446, 193, 500, 210}, {7990, "option list: English", 455, 226, 507, 243},
+    {7990, "option list: German", 455, 260, 513, 277}, {8080, "settings: German", 598, 236, 652, 253},
+    {8080, "notice: Sprache: German", 509, 475, 628, 492}, {8200, "notice: Language: English", 506, 487, 630, 504}};
 // Boxes (rows from the top) where the character screen shows the menu character and the screens
 // opened from the menu show only their backdrop, each with a point of that backdrop: the menu
 // character is drawn on the character screen alone, never over another screen or the main menu.
@@ -832,6 +845,34 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
          at = run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1", at + 1))
         ++pouches;
     EXPECT_EQ(pouches, 2u);
+    // The request popups: the character's purchase earned a badge, whose popup opened with its
+    // labels' texts and closed by itself; a new profile's first mission set opened none.
+    const std::vector<std::string> popupLines = Lines(run.output, "Screens: ");
+    EXPECT_EQ(Count(popupLines, " Open RequestPopup10: Crew builder | Badge earned!"), 1u);
+    EXPECT_GT(FrameOf(popupLines, " Closed RequestPopup10"), FrameOf(popupLines, " Open RequestPopup10"));
+    EXPECT_EQ(Count(popupLines, " Open RequestPopup2"), 0u) << "the first mission set is no completed one";
+
+    // The settings' language: the dropdown opened the option list popup (once a tap) over the
+    // settings; German chosen and the notice in German, then English again with its notice; the
+    // preferences keep the last choice; back to the menu.
+    const int languageFrom = 7900;
+    const int languageTo = 8300;
+    std::vector<std::string> languageCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= languageFrom &&
+                           frame < languageTo)
+            languageCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(languageCalls, (std::vector<std::string>{
+                                 "hide MainScreen", "show TopBar", "show SettingsScreen", "show OptionListPopup",
+                                 "hide OptionListPopup", "show OptionListPopup", "hide OptionListPopup",
+                                 "hide SettingsScreen", "hide TopBar", "show MainScreen"}));
+    EXPECT_EQ(Count(popupLines, " Labels OptionListPopup: Choose | "), 2u);
+    const int german = FrameOf(popupLines, " Labels Language Notice(Clone): Sprache: German");
+    const int english = FrameOf(popupLines, " Labels Language Notice(Clone): Language: English");
+    EXPECT_GT(german, languageFrom);
+    EXPECT_GT(english, german);
+    EXPECT_EQ(Count(popupLines, " Labels Language Notice(Clone): "), 2u);
+    EXPECT_NE(preferences.find("GameLanguageEnglish"), std::string::npos);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).

@@ -159,9 +159,8 @@ bool AddGameSceneHudPauseButton(FileObjects& objects, int64_t& pathID);
 // kGameSceneScreensPosition with the game's ScreenController (its world camera `mainCamera`,
 // starting with its first screen's routine), MessageCenter and the game's Skarrow.PauseTrace (which
 // logs the profile's saves and the returns from the background), and its children "Screens", "Popups"
-// and "Top", the controller's screen, popup and top bar parents, the popup parent holding the
-// controller's request popups (kRequestPopupCount inactive "RequestPopup<n>" with the game's
-// Skarrow.RequestPopupTrace, set as requestPopup<n>), and its child kGameSceneCharacterPresenter with
+// and "Top", the controller's screen, popup and top bar parents, the controller's request popups
+// (AddGameSceneRequestPopups), and its child kGameSceneCharacterPresenter with
 // the game's Skarrow.UIManager and Skarrow.CharacterModelLoader, the manager's anchors its children
 // (kGameSceneCharacterAnchors) and, where the scene holds the player's body template, its model
 // prefab kGameSceneMenuModelPrefab, and the menus' 3D previews: the manager's model and badge
@@ -169,6 +168,11 @@ bool AddGameSceneHudPauseButton(FileObjects& objects, int64_t& pathID);
 // (kGameScenePreviewModelLayer and the places after it). Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
+// The controller's request popups under its holder (GameSceneRequestPopups.h): kRequestPopupCount
+// inactive "RequestPopup<n>" with the game's Skarrow.RequestPopupTrace, set as the controller's
+// requestPopup<n>, their labels and pictures, with a panel and camera of their own. False (logged)
+// on failure.
+bool AddGameSceneRequestPopups(QorvObject* controller, GameObject& holder, FileObjects& objects, int64_t& pathID);
 // The screen prefabs' reward popup (RewardRevealPrefab.cpp): the root `name` at `rootPathID` (its
 // game object, transform and the game's Skarrow.RewardRevealScreen) with its panel, the holders'
 // root "Models", the title, the top bar with its coin label, the status panel and label, the flash

@@ -140,7 +140,8 @@ constexpr GameDataResource kGameSettingsFriendsResources[] = {
 constexpr GameDataResource kGameTierEventResources[] = {
     {kFriendsTierScreenPathID, kTierEventScreenResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameSettingsResources[] = {
-    {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly}};
+    {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly},
+    {kOptionListPopupPathID, kOptionListPopupResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameCharacterResources[] = {
     {kGameCharacterPathID, kGameCharacterResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameBoardsResources[] = {

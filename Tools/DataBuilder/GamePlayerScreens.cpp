@@ -23,6 +23,12 @@
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/ScreenPrefabMaker.h"
 
+namespace MenuScreenPrefabData
+{
+// A popup's own panel and camera on the root at `rootPathID` (MenuScreenPrefabs.cpp).
+bool AddGamePopupCamera(FileObjects& objects, int64_t rootPathID);
+} // namespace MenuScreenPrefabData
+
 namespace GamePlayerScreensData
 {
 using namespace ScreenPrefabs;
@@ -120,6 +126,111 @@ bool Ready(const char* what)
     return true;
 }
 
+// The settings' language row: its label and the dropdown (a button with the game's UIButton,
+// OptionDropdown and LanguageChoice) showing the language, and the notice's prefab, an inactive
+// label with its FloatingLabel (and the label trace) that the choice copies under the page.
+void MakeLanguageChoice(PlayerScreenMaker& make, GameObject* root)
+{
+    make.Label("Language Label", root, Vector3f(-160, kSettingsLanguageY, 0), 150, 2, "Language");
+    GameObject* host = make.Node("Language Dropdown", root, Vector3f(kSettingsSoundX, kSettingsLanguageY, 0));
+    make.Button(host, 120, 26, ColorRGBAf(0.35f, 0.55f, 0.85f, 1));
+    make.Script(host, "UIButton");
+    QorvObject* dropdown = make.Script(host, "OptionDropdown");
+    make.Set(dropdown, "label", make.Label("Choice", host, Vector3f(-50, 0, -1), 100, 5, "English"));
+    QorvObject* choice = make.Script(host, "LanguageChoice");
+    make.Set(choice, "dropdown", dropdown);
+    GameObject* notice = make.Node("Language Notice", root, Vector3f(0, 0, 0));
+    QorvObject* label = make.Script(notice, "UILabel");
+    make.Widget(label, 320, kPrefabLabelFontSize + 4, 8, ColorRGBAf(1.0f, 0.85f, 0.3f, 1));
+    make.Set(label, "mTrueTypeFont", make.font);
+    make.Set(label, "mMaterial", make.textMaterial);
+    make.SetInt(label, "mFontSize", kPrefabLabelFontSize);
+    make.Set(make.Script(notice, "FloatingLabel"), "label", label);
+    make.Script(notice, "LabelTrace");
+    if (notice != nullptr)
+        notice->SetActive(false);
+    make.SetObject(choice, "noticePrefab", notice);
+    make.SetObject(choice, "noticeParent", root);
+    const Vector3f from(0, kSettingsNoticeFromY, 0), to(0, kSettingsNoticeToY, 0);
+    make.ok = make.ok && SetValueField(choice, "noticeFrom", &from) && SetValueField(choice, "noticeTo", &to);
+}
+
+// The option list popup: its frame (the frame widget), title (the game's text), the list's backdrop
+// (the list widget) under the table (a clipping panel, Skarrow.TableScrollView and Skarrow.TableView)
+// and the OK button that closes it (a change-screen button of kind 4); the option row prefab (a
+// row widget, its stripe, label, unchosen box and chosen check, a box collider and
+// Skarrow.OptionRowView) and the separator row prefab, inactive under the root.
+bool MakeOptionListPopup(PlayerScreenMaker& make)
+{
+    make.pathID = kOptionListPopupPathID;
+    GameObject* root = make.Node(kOptionListPopupName, nullptr);
+    QorvObject* popup = make.Script(root, "OptionListPopup");
+    make.Script(root, "LabelTrace");
+    // The table places its rows below the clip region's top edge; the frame hangs from its top
+    // above them, the title at its top, and grows down with the options.
+    QorvObject* frame = make.Sprite("Frame", root, Vector3f(0, kOptionListFrameTop, 0), "Framed", kOptionListWidth + 30,
+                                    139, 0, ColorRGBAf(0.16f, 0.2f, 0.38f, 1), true);
+    make.SetInt(frame, "mPivot", kPrefabPivotTop);
+    make.Set(popup, "frameWidget", frame);
+    GameObject* title = make.Node("Title", root, Vector3f(-float(kOptionListWidth) / 2.0f, kOptionListTitleY, 0));
+    QorvObject* titleLabel = make.Script(title, "UILabel");
+    make.Widget(titleLabel, kOptionListWidth, kPrefabLabelFontSize + 4, 2, ColorRGBAf(1.0f, 0.85f, 0.3f, 1));
+    make.Set(titleLabel, "mTrueTypeFont", make.font);
+    make.Set(titleLabel, "mMaterial", make.textMaterial);
+    make.SetInt(titleLabel, "mFontSize", kPrefabLabelFontSize);
+    make.SetInt(titleLabel, "mPivot", kPrefabPivotLeft);
+    QorvObject* localized = make.Script(title, "LocalizedLabel");
+    make.Set(localized, "label", titleLabel);
+    make.SetInt(localized, "textId", kOptionListTitleText);
+    // The list's widget: the rows' area, drawn by the rows themselves.
+    QorvObject* list = make.Script(make.Node("List", root, Vector3f(0, kOptionListFrameTop - 30.0f, 0)), "UIWidget");
+    make.Widget(list, kOptionListWidth, 126, 1, ColorRGBAf(1, 1, 1, 1));
+    make.SetInt(list, "mPivot", kPrefabPivotTop);
+    make.Set(popup, "listWidget", list);
+    GameObject* table = make.Node("Table", root, Vector3f(0, kOptionListTableY, 0));
+    QorvObject* panel = make.Script(table, "UIPanel");
+    const Vector4f range(0.0f, 0.0f, float(kOptionListWidth), float(kOptionListClipHeight));
+    make.SetInt(panel, "mClipping", kSoftClip);
+    make.SetInt(panel, "mDepth", 2);
+    make.ok = make.ok && panel != nullptr && SetValueField(panel, "mClipRange", &range);
+    QorvObject* scroll = make.Script(table, "TableScrollView");
+    make.SetInt(scroll, "scrollAxes", 1);
+    make.SetInt(scroll, "releaseMotion", 0);
+    make.Set(popup, "tableView", make.Script(table, "TableView"));
+    GameObject* ok = make.Node("OK Button", root, Vector3f(0, kOptionListOkY, 0));
+    make.Button(ok, 80, 24, ColorRGBAf(0.3f, 0.7f, 0.35f, 1));
+    make.Label("Label", ok, Vector3f(-12, 0, -1), 60, 5, "OK");
+    QorvObject* close = make.Script(ok, "ChangeScreenButton");
+    make.SetInt(close, "Kind", 4);
+    // The rows: an option (30 high) and the separator after it (4 high), 34 for each option.
+    GameObject* option = make.Node("Option Row", root);
+    make.Widget(make.Script(option, "UIWidget"), kOptionListWidth, 30, 0, ColorRGBAf(1, 1, 1, 1));
+    make.Sprite("Stripe", option, Vector3f(0, 0, 0), "Padded", kOptionListWidth, 28, 1, ColorRGBAf(0.3f, 0.4f, 0.7f, 1),
+                true);
+    make.Box(option, float(kOptionListWidth), 30.0f);
+    QorvObject* view = make.Script(option, "OptionRowView");
+    make.Set(view, "label", make.Label("Label", option, Vector3f(-float(kOptionListWidth) / 2.0f + 10.0f, 0, -1), 160, 4));
+    GameObject* unchosen = make.Node("Unchosen", option, Vector3f(float(kOptionListWidth) / 2.0f - 20.0f, 0, -1));
+    make.Sprite(unchosen, "Framed", 16, 16, 3, ColorRGBAf(0.8f, 0.85f, 0.95f, 1), true);
+    GameObject* chosen = make.Node("Chosen", option, Vector3f(float(kOptionListWidth) / 2.0f - 20.0f, 0, -1));
+    make.Sprite(chosen, "Disc", 16, 16, 3, ColorRGBAf(0.35f, 0.85f, 0.4f, 1));
+    make.SetObject(view, "unselectedObject", unchosen);
+    make.SetObject(view, "selectedObject", chosen);
+    make.SetObject(popup, "optionPrefab", option);
+    GameObject* separator = make.Node("Separator Row", root);
+    make.Widget(make.Script(separator, "UIWidget"), kOptionListWidth, 4, 0, ColorRGBAf(1, 1, 1, 1));
+    make.Sprite("Line", separator, Vector3f(0, 0, 0), "Padded", kOptionListWidth - 20, 2, 1,
+                ColorRGBAf(0.5f, 0.55f, 0.7f, 1));
+    make.SetObject(popup, "separatorPrefab", separator);
+    for (GameObject* prefab : {option, separator})
+        if (prefab != nullptr)
+            prefab->SetActive(false);
+    // The popup's back key closes it (the controller's action for an ordinary popup).
+    QorvObject* back = make.Script(root, "BackKeyHandler");
+    make.SetInt(back, "Action", 4);
+    return make.ok;
+}
+
 // The settings page: its backdrop, title and option label, the sound toggle and the version.
 bool MakeSettings(FileObjects& objects)
 {
@@ -148,6 +259,7 @@ bool MakeSettings(FileObjects& objects)
     make.Set(reminder, "stateLabel", make.Label("State", reminders, Vector3f(-50, 0, -1), 100, 5));
     make.Set(reminder, "offMarker",
              make.Sprite("Off Marker", reminders, Vector3f(75, 0, 0), "Disc", 18, 18, 4, ColorRGBAf(0.9f, 0.2f, 0.2f, 1)));
+    MakeLanguageChoice(make, root);
     make.Set(screen, "versionLabel", make.Label("Version", root, Vector3f(-160, kSettingsVersionY, 0), 200, 2));
     // A double tap on the version label opens the debug menu: the tap area's message button sends
     // its double click to the change-screen button of its child, which has no collider of its own.
@@ -187,7 +299,13 @@ bool MakeSettings(FileObjects& objects)
     make.SetInt(button, "Kind", 0);
     make.Set(button, "ScreenName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kDebugMenuName)));
     make.SetObject(screen, "debugObject", debug);
-    return make.ok && MenuScreenPrefabData::AddGameScreenCamera(objects, kGameSettingsPathID);
+    if (!make.ok || make.pathID > kOptionListPopupPathID || !MakeOptionListPopup(make))
+    {
+        Fail("the settings screen and the option list popup cannot be made");
+        return false;
+    }
+    return MenuScreenPrefabData::AddGameScreenCamera(objects, kGameSettingsPathID) &&
+           MenuScreenPrefabData::AddGamePopupCamera(objects, kOptionListPopupPathID);
 }
 
 // The character screen: the labels, the carousel's scroll view with its grid and drag area, the cell

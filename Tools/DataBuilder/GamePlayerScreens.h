@@ -12,8 +12,18 @@
 // kSettingsSoundX kSettingsRemindersY), the "Friends Button" that opens the settings' friends
 // leaderboard (at kSettingsFriendsButtonX kSettingsFriendsButtonY, GameMenusFriendsTier.h),
 // the version label with the debug menu's gesture over it (a double tap at kSettingsVersionX
-// kSettingsVersionY opens "DebugMenu", DebugScreenPrefabs.h), and the debug button, the screen's
-// debug object.
+// kSettingsVersionY opens "DebugMenu", DebugScreenPrefabs.h), the debug button, the screen's
+// debug object, and the language row at kSettingsLanguageY: its label and the dropdown "Language
+// Dropdown" (Skarrow.UIButton, Skarrow.OptionDropdown with its choice label and
+// Skarrow.LanguageChoice, a box collider) with the inactive notice prefab "Language Notice" (a
+// label with Skarrow.FloatingLabel and Skarrow.LabelTrace), which rises from kSettingsNoticeFromY
+// to kSettingsNoticeToY below the page.
+//
+// "OptionListPopup" (ui/popups/optionlistpopup at kOptionListPopupPathID of the same file, the
+// game's Skarrow.OptionListPopup and Skarrow.LabelTrace): its frame and list widgets, the title (text
+// kOptionListTitleText), the clipped table (Skarrow.TableScrollView, Skarrow.TableView), the OK
+// button closing it (a change-screen button of kind 4) and the inactive option and separator row
+// prefabs (Skarrow.OptionRowView over a row with a box collider); the popups' own panel and camera.
 //
 // "CharacterScreen" (the game's Skarrow.CharacterScreen): the character's name and description
 // labels, the model strip, the clipped scroll view "Scroll" (Skarrow.UIScrollView over a panel
@@ -50,6 +60,20 @@ constexpr float kSettingsSoundY = 40.0f;
 constexpr float kSettingsRemindersY = -30.0f;
 constexpr float kSettingsVersionX = -60.0f;
 constexpr float kSettingsVersionY = -100.0f;
+constexpr float kSettingsLanguageY = 75.0f;
+constexpr float kSettingsNoticeFromY = -185.0f;
+constexpr float kSettingsNoticeToY = -150.0f;
+// The option list popup in the settings' file (the settings' language dropdown opens it).
+constexpr int64_t kOptionListPopupPathID = 1000;
+constexpr const char* kOptionListPopupName = "OptionListPopup";
+constexpr const char* kOptionListPopupResource = "ui/popups/optionlistpopup";
+constexpr int32_t kOptionListWidth = 240;
+constexpr int32_t kOptionListClipHeight = 68;
+constexpr float kOptionListFrameTop = 135.0f;
+constexpr float kOptionListTitleY = 118.0f;
+constexpr float kOptionListTableY = 0.0f;
+constexpr float kOptionListOkY = 14.0f;
+constexpr int32_t kOptionListTitleText = 2418;
 bool WriteGameSettingsPrefab(const char* folder);
 
 constexpr const char* kGameCharacterFile = "gamecharacter.assets";

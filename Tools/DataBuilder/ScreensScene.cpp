@@ -355,6 +355,15 @@ bool AddControllerParts(QorvObject* controller, GameObject& holder, FileObjects&
            AddRequestPopups(controller, *popups, objects, pathID);
 }
 
+// The game scene's controller parts: the parents, and the request popups with their labels and
+// pictures.
+bool AddGameSceneControllerParts(QorvObject* controller, GameObject& holder, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* popups = nullptr;
+    return AddScreenParents(controller, holder, objects, pathID, popups) &&
+           AddGameSceneRequestPopups(controller, holder, objects, pathID);
+}
+
 // The menus' character presenter and the screens' character-model loader on "UIManager" under the
 // holder: the presenter's anchors are its children, each a game object the presenter names, and its
 // model prefab the inactive child kGameSceneMenuModelPrefab over the player's body template.
@@ -571,7 +580,7 @@ bool DataBuilderObjects::AddGameSceneScreens(GameObject& mainCamera, FileObjects
     Camera* world = mainCamera.QueryComponent<Camera>();
     return world != nullptr &&
            SetObjectField(controller, "mainCamera", Scripting::GetOrCreateManagedObject(world)) &&
-           AddControllerParts(controller, *holder, objects, pathID) &&
+           AddGameSceneControllerParts(controller, *holder, objects, pathID) &&
            AddCharacterPresenter(*holder, objects, pathID) && AddPreviewCameras(controller, *holder, objects, pathID);
 }
 

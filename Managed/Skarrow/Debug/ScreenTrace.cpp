@@ -18,6 +18,8 @@
 #include "Skarrow/ScreenTrace.h"
 #include "Skarrow/SlidePanel.h"
 #include "Skarrow/UIScreen.h"
+#include "Skarrow/UILabel.h"
+#include "VexelEngine/Component.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "VexelEngine/Debug.h"
 #include "VexelEngine/GameObject.h"
@@ -129,7 +131,7 @@ extern "C" void Skarrow_AnalyticsTrace_LateUpdate(Skarrow_AnalyticsTrace_t* self
 
 namespace
 {
-void WriteRequestPopup(Skarrow_RequestPopupTrace_t* self, const char* call)
+void WriteRequestPopup(Skarrow_RequestPopupTrace_t* self, const char* call, QorvClass* labelClass)
 {
     std::string name = "null";
     if (SkarrowUI::Alive(self))
@@ -139,8 +141,26 @@ void WriteRequestPopup(Skarrow_RequestPopupTrace_t* self, const char* call)
             const std::u16string_view view = qorv::codegen::StringView(text);
             name = qorv::utils::StringUtils::Utf16ToUtf8(view.data(), int32_t(view.size()));
         }
-    const std::string line = "Screens: frame " + std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr)) +
-                             " " + call + " " + name;
+    std::string line = "Screens: frame " + std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr)) + " " +
+                       call + " " + name;
+    // What the opened popup's active labels say, in the order of its hierarchy.
+    if (labelClass != nullptr && SkarrowUI::Alive(self))
+    {
+        QorvArray* labels = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+            reinterpret_cast<VexelEngine_Component_t*>(self), SkarrowUI::TypeOf(labelClass), false, nullptr);
+        std::string texts;
+        for (int32_t i = 0; labels != nullptr && i < qorv::codegen::ArrayLength(labels); ++i)
+        {
+            auto* label = qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(labels, i);
+            QorvString* text = SkarrowUI::Alive(label) ? Skarrow_UILabel_get_text(label, nullptr) : nullptr;
+            if (text == nullptr || qorv::codegen::StringView(text).empty())
+                continue;
+            const std::u16string_view view = qorv::codegen::StringView(text);
+            texts += (texts.empty() ? "" : " | ") + qorv::utils::StringUtils::Utf16ToUtf8(view.data(), int32_t(view.size()));
+        }
+        if (!texts.empty())
+            line += ": " + texts;
+    }
     VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line.c_str())), nullptr);
 }
 } // namespace
@@ -155,16 +175,17 @@ extern "C" void Skarrow_RequestPopupTrace_ctor(Skarrow_RequestPopupTrace_t* self
 }
 
 extern "C" void Skarrow_RequestPopupTrace_Open(Skarrow_RequestPopupTrace_t* self, System_Action_t* callback,
-                                               const QorvMethod*)
+                                               const QorvMethod* method)
 {
-    WriteRequestPopup(self, "Open");
+    QORV_METHOD_PROLOGUE(Skarrow_RequestPopupTrace_Open);
+    WriteRequestPopup(self, "Open", QORV_CLASS("Skarrow.UILabel"));
     Skarrow_SlidePanel_Open(reinterpret_cast<Skarrow_SlidePanel_t*>(qorv::codegen::NullCheck(self)), callback,
                             nullptr);
 }
 
 extern "C" void Skarrow_RequestPopupTrace_OnClosed(Skarrow_RequestPopupTrace_t* self, const QorvMethod*)
 {
-    WriteRequestPopup(self, "Closed");
+    WriteRequestPopup(self, "Closed", nullptr);
     Skarrow_SlidePanel_OnClosed(reinterpret_cast<Skarrow_SlidePanel_t*>(qorv::codegen::NullCheck(self)), nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/Strings.usages.h"
 #include "Skarrow/TextId.h"
+#include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Resources.h"
 #include "VexelEngine/TextAsset.h"
 #include "mscorlib/KeyNotFoundException.h"
@@ -154,19 +155,34 @@ extern "C" QorvString* Skarrow_Strings_Get(int32_t id, const QorvMethod* method)
     auto* statics = Skarrow_Strings_Statics(QORV_CLASS("Skarrow.Strings"));
     if (statics->currentLanguage == nullptr)
     {
-        // A default language that cannot be loaded leaves the game without texts, not stopped.
-        qorv::codegen::TryCatch(
-            QORV_CLASS("System.Exception"),
-            [&] {
-                Skarrow_Strings_SetLanguage(QORV_STRING("English"),
-                                            QORV_METHOD("Skarrow.Strings::SetLanguage"));
-            },
-            [&](QorvException* raised)
-            {
-                Skarrow_GameLog_Exception_System_Exception(
-                    reinterpret_cast<System_Exception_t*>(raised),
-                    QORV_METHOD("Skarrow.GameLog::Exception(System.Exception)"));
-            });
+        // The language the player chose (kept in the preferences), else the default one; a saved
+        // name that cannot be loaded falls back to the default. A default language that cannot be
+        // loaded leaves the game without texts, not stopped.
+        QorvString* key = QORV_STRING("GameLanguage");
+        QorvString* saved = VexelEngine_PlayerPrefs_HasKey_Wrapper(key, nullptr)
+                                ? VexelEngine_PlayerPrefs_GetString_String(key, nullptr)
+                                : nullptr;
+        QorvString* fallback = QORV_STRING("English");
+        for (QorvString* name : {saved, fallback})
+        {
+            if (name == nullptr || StringView(name).empty())
+                continue;
+            bool loaded = false;
+            qorv::codegen::TryCatch(
+                QORV_CLASS("System.Exception"),
+                [&] {
+                    Skarrow_Strings_SetLanguage(name, QORV_METHOD("Skarrow.Strings::SetLanguage"));
+                    loaded = statics->currentLanguage != nullptr;
+                },
+                [&](QorvException* raised)
+                {
+                    Skarrow_GameLog_Exception_System_Exception(
+                        reinterpret_cast<System_Exception_t*>(raised),
+                        QORV_METHOD("Skarrow.GameLog::Exception(System.Exception)"));
+                });
+            if (loaded || name == fallback)
+                break;
+        }
     }
     if (id == Skarrow_TextId_None)
         return nullptr;

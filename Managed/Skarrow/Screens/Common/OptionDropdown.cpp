@@ -153,6 +153,10 @@ extern "C" void Skarrow_OptionDropdown_OnClick(Dropdown* self, const QorvMethod*
     NullCheck(self);
     if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
     {
+        // The tap reaches both the button's click list and the object's click message: the popup
+        // opens once.
+        if (Skarrow_ScreenController_IsPopupQueued(controller, qorv::codegen::NewString("OptionListPopup"), nullptr))
+            return;
         Skarrow_ScreenController_PushPopup(controller, qorv::codegen::NewString("OptionListPopup"), nullptr);
         if (!Alive(self))
             return;

@@ -842,6 +842,11 @@ extern "C" void Skarrow_ScreenController_OnMissionCompleted(Skarrow_ScreenContro
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_OnMissionCompleted);
+    // A new profile's first mission set (set 0, given when the mission manager starts) follows no
+    // completed set: nothing to announce.
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_Statics(QORV_CLASS("Skarrow.PlayerProfile"))->instance;
+    if (profile != nullptr && Skarrow_PlayerProfile_get_MissionSet(profile, nullptr) < 1)
+        return;
     auto* request = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
     Skarrow_PopupRequest_ctor_Int32(request, 3, nullptr);
     Skarrow_ScreenController_EnqueuePopupRequest(self, request, nullptr);

@@ -22,7 +22,9 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/FloatingLabel.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/LanguageChoice.h"
 #include "Skarrow/ListCell.h"
 #include "Skarrow/OptionDropdown.h"
 #include "Skarrow/OptionListItem.h"
@@ -41,6 +43,7 @@
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
 
@@ -374,5 +377,59 @@ TEST_F(OptionDropdowns, ATapOpensThePopupWithTheLabelsTextPreselected)
     EXPECT_EQ(Value(dropdown), "High");
     EXPECT_EQ(LabelText(dropdown), "High");
     EXPECT_TRUE(Skarrow_OptionDropdown_get_Changed(dropdown, nullptr));
+}
+// The settings' language choice: the dropdown lists the game's languages, the current one shown; the
+// player's choice of German makes the texts German, keeps it in the preferences and floats the
+// notice in German under the page, to be destroyed when it has faded; setting the options is no
+// choice and shows nothing.
+TEST_F(OptionDropdowns, ALanguageChoiceMakesTheTextsThatLanguageKeepsItAndFloatsANotice)
+{
+    Skarrow_Strings_SetLanguage(qorv::codegen::NewString("English"), nullptr);
+    VexelEngine_PlayerPrefs_DeleteKey_Wrapper(qorv::codegen::NewString("GameLanguage"), nullptr);
+    Skarrow_OptionDropdown_t* dropdown = MakeDropdown(false);
+    GameObject* page = CreateGameObject("Page", "Transform", nullptr);
+    GameObject* notice = CreateGameObject("Notice", "Transform", nullptr);
+    notice->SetActive(false);
+    auto* noticeLabel = AddScript<Skarrow_UILabel_t>(notice, GameClass("UILabel"));
+    AddScript<Skarrow_FloatingLabel_t>(notice, GameClass("FloatingLabel"))->label = noticeLabel;
+    GameObject* host = CreateGameObject("Choice", "Transform", nullptr);
+    host->SetActive(false);
+    auto* choice = AddScript<Skarrow_LanguageChoice_t>(host, GameClass("LanguageChoice"));
+    choice->dropdown = dropdown;
+    choice->noticePrefab = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(notice));
+    choice->noticeParent = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(page));
+    choice->noticeFrom = Vector3f(0, -185, 0);
+    choice->noticeTo = Vector3f(0, -150, 0);
+    host->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(Value(dropdown), "English");
+    EXPECT_EQ(LabelText(dropdown), "English");
+    EXPECT_EQ(Entries(dropdown->optionMap), (Pairs{{"English", "English"}, {"German", "German"}}));
+    EXPECT_EQ(page->GetTransform()->GetChildrenCount(), 0u) << "setting the options is no choice";
+
+    Skarrow_OptionDropdown_OnSelected(dropdown, Map({{"German", "German"}}), nullptr);
+    EXPECT_EQ(Utf8(Skarrow_Strings_get_CurrentLanguage(nullptr)), "German");
+    EXPECT_EQ(Utf8(VexelEngine_PlayerPrefs_GetString_String(qorv::codegen::NewString("GameLanguage"), nullptr)),
+              "German");
+    ASSERT_EQ(page->GetTransform()->GetChildrenCount(), 1u);
+    GameObject& shown = page->GetTransform()->GetChild(0).GetGameObject();
+    EXPECT_TRUE(shown.IsActive());
+    std::string expected = Utf8(Skarrow_Strings_Get(2416, nullptr));
+    ASSERT_NE(expected.find("{0}"), std::string::npos);
+    expected.replace(expected.find("{0}"), 3, "German");
+    EXPECT_EQ(expected.rfind("Sprache", 0), 0u) << "the notice in the chosen language: " << expected;
+    QorvObject* copied = nullptr;
+    for (size_t i = 0; i < shown.GetComponentCount() && copied == nullptr; ++i)
+        if (QorvObject* managed = Scripting::GetOrCreateManagedObject(&shown.GetComponentAtIndex(i));
+            managed != nullptr && std::string(managed->klass->name) == "FloatingLabel")
+            copied = managed;
+    ASSERT_NE(copied, nullptr);
+    auto* floating = reinterpret_cast<Skarrow_FloatingLabel_t*>(copied);
+    EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(floating->label, nullptr)), expected);
+    EXPECT_TRUE(Skarrow_FloatingLabel_get_IsRunning(floating, nullptr));
+    EXPECT_TRUE(floating->destroyWhenDone) << "the notice goes when it has faded";
+
+    Skarrow_Strings_SetLanguage(qorv::codegen::NewString("English"), nullptr);
+    VexelEngine_PlayerPrefs_DeleteKey_Wrapper(qorv::codegen::NewString("GameLanguage"), nullptr);
 }
 } // namespace OptionPopupTesting

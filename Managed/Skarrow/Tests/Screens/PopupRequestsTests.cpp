@@ -117,7 +117,7 @@ TEST_F(PopupRequests, AUniqueKindWaitsAtMostOnce)
     EXPECT_TRUE(Continue());
     EXPECT_EQ(Waiting(), "");
     EXPECT_TRUE(Active(m_Popups[11])) << "kind 14 shows on the twelfth popup";
-    EXPECT_EQ(LabelText(m_Popups[11]->mainLabel), "") << "variant 1's text (id 1172; the tests have no text table)";
+    EXPECT_EQ(LabelText(m_Popups[11]->mainLabel), "Logged in") << "variant 1's text (id 1172)";
     EXPECT_TRUE(m_Popups[11]->showing) << "opened";
     Enqueue(VariantKind(0));
     EXPECT_EQ(Waiting(), "14") << "accepted again once the first was taken";
@@ -255,7 +255,8 @@ TEST_F(PopupRequests, ShowStepsOfTheFixedAndVariantKinds)
     EXPECT_EQ(m_Popups[13]->refreshCount, 1);
 }
 // The controller follows the mission manager and the profile that exist: a completed mission's text,
-// a completed set and the profile's next set become requests of kinds 1, 2 and 3; once destroyed it
+// a completed set and the profile's next set become requests of kinds 1, 2 and 3 (the first set, 0,
+// which a new profile is given, follows no completed set and is not announced); once destroyed it
 // follows them no more.
 TEST_F(PopupRequests, MissionEventsBecomeRequestsWhileTheControllerLives)
 {
@@ -266,6 +267,10 @@ TEST_F(PopupRequests, MissionEventsBecomeRequestsWhileTheControllerLives)
     ASSERT_NE(missions->missionCompleted, nullptr);
     ASSERT_NE(missions->setCompleted, nullptr);
     m_Controller->requestPopupShowing = true;
+    profile->key7 = 0;
+    System_Action_Invoke(profile->MissionSetChanged, nullptr);
+    EXPECT_EQ(Waiting(), "") << "the first mission set";
+    profile->key7 = 1;
     Skarrow_MissionManager_MessageHandler_Invoke(missions->missionCompleted, Text("Collect 500 coins"), nullptr);
     Skarrow_MissionManager_SetCompletedHandler_Invoke(missions->setCompleted, nullptr);
     System_Action_Invoke(profile->MissionSetChanged, nullptr);

@@ -8,6 +8,7 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/TextId.h"
 #include "TestSupport/LogCapture.h"
+#include "VexelEngine/PlayerPrefs.h"
 
 namespace
 {
@@ -19,6 +20,14 @@ protected:
     static void SetLanguage(const char* name) { Skarrow_Strings_SetLanguage(Text(name), nullptr); }
     static std::string Current() { return Utf8(Skarrow_Strings_get_CurrentLanguage(nullptr)); }
     static std::string ByKey(const char* key) { return Utf8(Skarrow_Strings_GetByKey(Text(key), nullptr)); }
+    // No language loaded, as at the start.
+    static void ResetStrings()
+    {
+        auto* strings = Skarrow_Strings_Statics(GameClass("Strings"));
+        strings->currentLanguage = nullptr;
+        strings->keys = strings->values = strings->slotOfId = nullptr;
+        strings->tableCount = 0;
+    }
 };
 
 // Get(0) before any language loads the default one and answers none without a log.
@@ -139,6 +148,31 @@ TEST_F(LocalizedTexts, ReSettingTheCurrentLanguageDoesNotReloadEvenAfterAFailedL
     AddTextResource("Localization/Strings_Klingon", "[Ok] Qapla'");
     SetLanguage("Klingon");
     EXPECT_EQ(Get(Skarrow_TextId_Ok), "OK");
+}
+
+// The language the player chose, kept in the preferences, is the one the first text loads; a kept
+// name that cannot be loaded is logged and the default language loads instead.
+TEST_F(LocalizedTexts, TheFirstTextLoadsTheKeptLanguageOrElseTheDefault)
+{
+    struct Case
+    {
+        const char* kept;
+        const char* loaded;
+        const char* ok;
+        bool logged;
+    };
+    const Case cases[] = {{"German", "German", "Gut", false}, {"Klingon", "English", "OK", true},
+                          {"../Strings_German", "English", "OK", true}, {"", "English", "OK", false}};
+    for (const Case& c : cases)
+    {
+        ResetStrings();
+        VexelEngine_PlayerPrefs_SetString(Text("GameLanguage"), Text(c.kept), nullptr);
+        LogCapture log;
+        EXPECT_EQ(Get(Skarrow_TextId_Ok), c.ok) << c.kept;
+        EXPECT_EQ(Current(), c.loaded) << c.kept;
+        EXPECT_EQ(log.Count(kLogTypeError) + log.Count(kLogTypeException) > 0, c.logged) << c.kept;
+    }
+    VexelEngine_PlayerPrefs_DeleteKey_Wrapper(Text("GameLanguage"), nullptr);
 }
 
 // Without any loadable default language the game goes on: Get logs and answers none.
