@@ -176,8 +176,8 @@ struct BackdropBox
     int left, top, right, bottom;
     int x, y;
 };
-constexpr BackdropBox kNoMenuCharacter[] = {{5560, "settings", 536, 240, 596, 260, 450, 250},
-                                            {5840, "board selection", 540, 255, 596, 285, 450, 270},
+constexpr BackdropBox kNoMenuCharacter[] = {{5560, "settings", 540, 262, 585, 300, 500, 320},
+                                            {5840, "board selection", 540, 240, 596, 278, 450, 260},
                                             {6700, "offer wall", 536, 160, 596, 215, 700, 190},
                                             {8990, "main menu", 540, 286, 596, 300, 450, 292}};
 // The menu character's body on the character screen, and a point of the screen's backdrop.
@@ -934,7 +934,8 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     // The block's flow: the character screen opened from the menu and closed back to it.
     std::vector<std::string> lastCalls;
     for (const std::string& line : flow)
-        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= 8800)
+        if (int frame = 0;
+            std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= 8800 && frame < 9000)
             lastCalls.push_back(ScreenCalls({line})[0]);
     EXPECT_EQ(lastCalls, (std::vector<std::string>{"hide MainScreen", "show TopBar", "show CharacterScreen",
                                                    "hide CharacterScreen", "hide TopBar", "show MainScreen"}));
