@@ -718,3 +718,45 @@ TEST_F(UIManagerTest, TheGameScenesPresenterHasItsAnchorsAndAModelPrefabThatShow
     persistent.UnloadStream(path.c_str(), true);
 }
 } // namespace UIManagerTesting
+
+namespace UIManagerTesting
+{
+// The board selection's character preview: the profile's selection in the asked mode, kept while
+// that pair shows in that mode, made again in another mode; clearing the preview destroys it and
+// forgets the current model.
+TEST_F(UIManagerTest, TheCharacterPreviewShowsTheSelectionInTheModeUntilCleared)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_SelectedCharacter(profile, 1, nullptr);
+    Skarrow_UIManager_ShowCharacterPreview(m_Manager, 4, nullptr);
+    VexelEngine_GameObject_t* shown = m_Manager->previewCharacter;
+    ASSERT_NE(Go(shown), nullptr);
+    EXPECT_EQ(m_Manager->currentCharacter, 1);
+    EXPECT_EQ(m_Manager->currentContext, 4);
+    EXPECT_EQ(&Go(shown)->GetTransform()->GetParent()->GetGameObject(), m_Main);
+    EXPECT_FALSE(Skarrow_UIManager_HasPreview(m_Manager, nullptr)) << "no board shows yet";
+
+    Skarrow_UIManager_ShowCharacterPreview(m_Manager, 4, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(m_Manager->previewCharacter, shown) << "the same pair in the same mode stays";
+    EXPECT_EQ(Children(m_Main), 1u);
+
+    Skarrow_UIManager_ShowCharacterPreview(m_Manager, 0, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(Go(shown), nullptr) << "another mode makes the character again";
+    ASSERT_NE(Go(m_Manager->previewCharacter), nullptr);
+    EXPECT_EQ(m_Manager->currentContext, 0);
+
+    // Without a board presenter the board shows nowhere, and nothing fails.
+    Skarrow_UIManager_ShowBoardInPreview(m_Manager, 3, true, true, 2, nullptr);
+    EXPECT_EQ(m_Manager->previewBoard, nullptr);
+    EXPECT_EQ(m_Manager->previewValue, 2);
+
+    Skarrow_UIManager_ClearPreview(m_Manager, nullptr);
+    EXPECT_EQ(m_Manager->currentModel, nullptr);
+    EXPECT_EQ(m_Manager->previewCharacter, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(Children(m_Main), 0u);
+    EXPECT_EQ(AllModels(), 0u);
+}
+} // namespace UIManagerTesting
