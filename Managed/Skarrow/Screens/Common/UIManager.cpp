@@ -952,14 +952,14 @@ namespace UIManagerBodies
 {
 constexpr const char* kPreviewBoardName = "Preview Board";
 
-VexelEngine_GameObject_t* ModelObject(Skarrow_CharacterModel_t* model)
+VexelEngine_GameObject_t* PreviewModelObject(Skarrow_CharacterModel_t* model)
 {
     return Alive(model) ? VexelEngine_Component_get_gameObject_Wrapper(
                               reinterpret_cast<VexelEngine_Component_t*>(model), nullptr)
                         : nullptr;
 }
 
-void DestroyObject(VexelEngine_GameObject_t* object)
+void DestroyPreviewObject(VexelEngine_GameObject_t* object)
 {
     if (Alive(object))
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(object), nullptr);
@@ -969,7 +969,7 @@ void DestroyObject(VexelEngine_GameObject_t* object)
 Skarrow_CharacterModel_t* PreviewModel(Skarrow_UIManager_t* self)
 {
     Skarrow_CharacterModel_t* model = self->currentModel;
-    return Alive(model) && Alive(self->previewCharacter) && ModelObject(model) == self->previewCharacter ? model
+    return Alive(model) && Alive(self->previewCharacter) && PreviewModelObject(model) == self->previewCharacter ? model
                                                                                                       : nullptr;
 }
 } // namespace UIManagerBodies
@@ -1014,7 +1014,7 @@ extern "C" void Skarrow_UIManager_ShowBoardInPreview(Skarrow_UIManager_t* self, 
             Skarrow_BoardPresenter_ShowBoard(presenter, board, value, nullptr);
         return;
     }
-    DestroyObject(self->previewBoard);
+    DestroyPreviewObject(self->previewBoard);
     self->previewBoard = nullptr;
     self->previewBoardId = board;
     VexelEngine_GameObject_t* made = nullptr;
@@ -1064,8 +1064,8 @@ extern "C" void Skarrow_UIManager_ClearPreview(Skarrow_UIManager_t* self, const 
     self->previewCharacter = nullptr;
     if (character != nullptr)
         self->currentModel = nullptr;
-    DestroyObject(board);
-    DestroyObject(character);
+    DestroyPreviewObject(board);
+    DestroyPreviewObject(character);
 }
 
 extern "C" bool Skarrow_UIManager_HasPreview(Skarrow_UIManager_t* self, const QorvMethod* method)
