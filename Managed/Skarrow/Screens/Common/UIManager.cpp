@@ -203,7 +203,7 @@ VexelEngine_CilBehaviour_t* Behaviour(Skarrow_UIManager_t* self)
 // The board's model (the board presenter's) on the model's board anchor in place of the board put
 // there before, the board piece renderer shown with `first`; the presenter notes the board.
 // Without a presenter or an anchor nothing is put there.
-void PutBoard(Skarrow_CharacterModel_t* model, int32_t board, bool first)
+VexelEngine_GameObject_t* PutBoard(Skarrow_CharacterModel_t* model, int32_t board, bool first)
 {
     if (VexelEngine_Renderer_t* part = Skarrow_CharacterModel_GetBoardPart(model, nullptr))
         VexelEngine_Renderer_set_enabled_Wrapper(part, first, nullptr);
@@ -211,7 +211,7 @@ void PutBoard(Skarrow_CharacterModel_t* model, int32_t board, bool first)
     VexelEngine_Transform_t* anchor =
         Alive(model) ? Skarrow_CharacterModel_GetBoardAnchor(model, nullptr) : nullptr;
     if (!Alive(presenter) || !Alive(anchor))
-        return;
+        return nullptr;
     for (int32_t i = VexelEngine_Transform_get_childCount_Wrapper(anchor, nullptr) - 1; i >= 0; --i)
     {
         VexelEngine_Transform_t* child = VexelEngine_Transform_GetChild_Wrapper(anchor, i, nullptr);
@@ -221,7 +221,7 @@ void PutBoard(Skarrow_CharacterModel_t* model, int32_t board, bool first)
     }
     VexelEngine_GameObject_t* made = Skarrow_BoardPresenter_InstantiateModel(presenter, board, 0, nullptr);
     if (!Alive(made) || !Alive(anchor) || !Alive(presenter))
-        return;
+        return Alive(made) ? made : nullptr;
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
                                         qorv::codegen::NewString(kMenuBoardName), nullptr);
     VexelEngine_Transform_t* transform = TransformOfObject(made);
@@ -233,6 +233,7 @@ void PutBoard(Skarrow_CharacterModel_t* model, int32_t board, bool first)
         transform, VexelEngine_GameObject_get_layer_Wrapper(SkarrowUI::GameObjectOf(anchor), nullptr),
         nullptr);
     Skarrow_BoardPresenter_ShowBoard(presenter, board, 0, nullptr);
+    return made;
 }
 
 void StartByName(Skarrow_UIManager_t* self, const char* name, VexelEngine_GameObject_t* model)
@@ -943,4 +944,134 @@ extern "C" void Skarrow_FlyInRun_Reset(Skarrow_FlyInRun_t*, const QorvMethod*)
 extern "C" void Skarrow_FlyInRun_Dispose(Skarrow_FlyInRun_t* self, const QorvMethod*)
 {
     NullCheck(self)->done = true;
+}
+
+// --- The board selection's preview -----------------------------------------------------------------
+
+namespace UIManagerBodies
+{
+constexpr const char* kPreviewBoardName = "Preview Board";
+
+VexelEngine_GameObject_t* PreviewModelObject(Skarrow_CharacterModel_t* model)
+{
+    return Alive(model) ? VexelEngine_Component_get_gameObject_Wrapper(
+                              reinterpret_cast<VexelEngine_Component_t*>(model), nullptr)
+                        : nullptr;
+}
+
+void DestroyPreviewObject(VexelEngine_GameObject_t* object)
+{
+    if (Alive(object))
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(object), nullptr);
+}
+
+// The preview character, when it is still alive and the current model.
+Skarrow_CharacterModel_t* PreviewModel(Skarrow_UIManager_t* self)
+{
+    Skarrow_CharacterModel_t* model = self->currentModel;
+    return Alive(model) && Alive(self->previewCharacter) && PreviewModelObject(model) == self->previewCharacter ? model
+                                                                                                      : nullptr;
+}
+} // namespace UIManagerBodies
+
+extern "C" void Skarrow_UIManager_ShowCharacterPreview(Skarrow_UIManager_t* self, int32_t mode,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIManager_ShowCharacterPreview);
+    using namespace UIManagerBodies;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const int32_t character = Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr);
+    const int32_t outfit = Skarrow_PlayerProfile_get_SelectedOutfit(profile, nullptr);
+    NullCheck(self)->previewMode = mode;
+    if (PreviewModel(self) != nullptr && self->currentContext == mode && self->currentCharacter == character &&
+        self->currentOutfit == outfit)
+        return;
+    self->currentCharacter = character;
+    self->currentOutfit = outfit;
+    if (!Alive(self->modelPrefab))
+        return;
+    VexelEngine_GameObject_t* instance = Skarrow_UIManager_SpawnModel(self, character, outfit, mode, nullptr);
+    if (Alive(self))
+        self->previewCharacter = Alive(instance) ? instance : nullptr;
+}
+
+extern "C" void Skarrow_UIManager_ShowBoardInPreview(Skarrow_UIManager_t* self, int32_t board, bool first,
+                                                     bool second, int32_t value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIManager_ShowBoardInPreview);
+    using namespace UIManagerBodies;
+    Skarrow_BoardPresenter_t* presenter = Skarrow_BoardPresenter_get_Instance(nullptr);
+    NullCheck(self)->previewValue = value;
+    Skarrow_CharacterModel_t* model = PreviewModel(self);
+    if (model != nullptr)
+        if (VexelEngine_Renderer_t* part = Skarrow_CharacterModel_GetBoardPart(model, nullptr))
+            VexelEngine_Renderer_set_enabled_Wrapper(part, first, nullptr);
+    if (!Alive(self))
+        return;
+    if (!second && Alive(self->previewBoard) && self->previewBoardId == board)
+    {
+        if (Alive(presenter))
+            Skarrow_BoardPresenter_ShowBoard(presenter, board, value, nullptr);
+        return;
+    }
+    DestroyPreviewObject(self->previewBoard);
+    self->previewBoard = nullptr;
+    self->previewBoardId = board;
+    VexelEngine_GameObject_t* made = nullptr;
+    if (model != nullptr)
+    {
+        made = PutBoard(model, board, first);
+    }
+    else
+    {
+        VexelEngine_GameObject_t* holder = Skarrow_UIManager_AnchorForContext(self, self->previewMode, nullptr);
+        if (!Alive(presenter) || !Alive(holder))
+            return;
+        made = Skarrow_BoardPresenter_InstantiateModel(presenter, board, 0, nullptr);
+        if (Alive(made) && Alive(holder) && Alive(presenter))
+        {
+            VexelEngine_Transform_t* transform = TransformOfObject(made);
+            VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+                transform, TransformOfObject(holder), false, nullptr);
+            const Placement* placement = PlacementOf(self->previewMode);
+            VexelEngine_Transform_set_localPosition(
+                transform, placement != nullptr ? placement->position : Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+            VexelEngine_Transform_set_localRotation(
+                transform, Skarrow_BoardPresenter_GetBaseRotation(presenter, board, nullptr), nullptr);
+            Skarrow_GameUtils_SetLayerRecursively(
+                transform, VexelEngine_GameObject_get_layer_Wrapper(holder, nullptr), nullptr);
+        }
+    }
+    if (!Alive(self))
+        return;
+    if (Alive(made))
+    {
+        VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
+                                            qorv::codegen::NewString(kPreviewBoardName), nullptr);
+        self->previewBoard = made;
+    }
+    if (Alive(self) && Alive(presenter))
+        Skarrow_BoardPresenter_ShowBoard(presenter, board, value, nullptr);
+}
+
+extern "C" void Skarrow_UIManager_ClearPreview(Skarrow_UIManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIManager_ClearPreview);
+    using namespace UIManagerBodies;
+    VexelEngine_GameObject_t* board = NullCheck(self)->previewBoard;
+    VexelEngine_GameObject_t* character = PreviewModel(self) != nullptr ? self->previewCharacter : nullptr;
+    self->previewBoard = nullptr;
+    self->previewCharacter = nullptr;
+    if (character != nullptr)
+        self->currentModel = nullptr;
+    DestroyPreviewObject(board);
+    DestroyPreviewObject(character);
+}
+
+extern "C" bool Skarrow_UIManager_HasPreview(Skarrow_UIManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIManager_HasPreview);
+    using namespace UIManagerBodies;
+    return Alive(Skarrow_UIManager_AnchorForContext(NullCheck(self), self->previewMode, nullptr)) &&
+           Alive(self->previewCharacter) && Alive(self->previewBoard);
 }

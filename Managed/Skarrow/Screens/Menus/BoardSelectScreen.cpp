@@ -21,7 +21,6 @@
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardLabel.h"
 #include "Skarrow/BoardPresenter.h"
-#include "Skarrow/BoardScreenPreview.h"
 #include "Skarrow/BoardScreenState.h"
 #include "Skarrow/BoardScreenStep.h"
 #include "Skarrow/BoardSelectScreen.h"
@@ -90,6 +89,31 @@ constexpr int32_t kPreviewMode = 4;
 constexpr int32_t kVisibleReach = 5;
 constexpr int32_t kScaledReach = 4;
 constexpr float kModelDepth = 50.0f;
+
+// The UI manager's preview of the board selection; a scene without a UI manager shows none.
+void CarouselShowCharacter()
+{
+    if (Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr); Alive(manager))
+        Skarrow_UIManager_ShowCharacterPreview(manager, kPreviewMode, nullptr);
+}
+
+void CarouselShowBoard(int32_t board, bool first, bool second, int32_t value)
+{
+    if (Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr); Alive(manager))
+        Skarrow_UIManager_ShowBoardInPreview(manager, board, first, second, value, nullptr);
+}
+
+void CarouselClearPreview()
+{
+    if (Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr); Alive(manager))
+        Skarrow_UIManager_ClearPreview(manager, nullptr);
+}
+
+bool CarouselPreviewReady()
+{
+    Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
+    return Alive(manager) && Skarrow_UIManager_HasPreview(manager, nullptr);
+}
 constexpr float kModelScale = 7.0f;
 constexpr float kCentredScale = 10.0f;
 const Vector3f kModelEuler(53.0f, 183.0f, 360.0f);
@@ -568,9 +592,10 @@ extern "C" void Skarrow_BoardSelectScreen_BuildCarousel(Screen* self, const Qorv
     self->carouselShown = false;
     const int32_t start = Skarrow_BoardSelectScreen_StartBoard(self, nullptr);
     CarouselStartStep(QORV_CLASS("Skarrow.BoardScreenStep"), self, kCentreStep, start);
-    Skarrow_BoardScreenPreview_ShowCharacter(kPreviewMode, nullptr);
+    CarouselShowCharacter();
     Skarrow_BoardScreenState_set_currentBoard(state, start, nullptr);
-    Skarrow_BoardSelectScreen_ShowRoots(self, false, nullptr);
+    if (Alive(self))
+        Skarrow_BoardSelectScreen_ShowRoots(self, false, nullptr);
 }
 
 extern "C" void Skarrow_BoardSelectScreen_Refresh(Screen* self, const QorvMethod* method)
@@ -613,7 +638,7 @@ extern "C" void Skarrow_BoardSelectScreen_Refresh(Screen* self, const QorvMethod
                 if (!Alive(self))
                     return;
             }
-            Skarrow_BoardScreenPreview_ShowCharacter(kPreviewMode, nullptr);
+            CarouselShowCharacter();
             Skarrow_BoardScreenState_SetCurrentBoard(state, start, nullptr);
         }
     }
@@ -793,10 +818,10 @@ extern "C" void Skarrow_BoardSelectScreen_AfterRefresh(Screen* self, const QorvM
     Skarrow_BoardSelectScreen_ShowEventBanner(self, kind == kBoardEventKind || kind == kLockedBoardEventKind, nullptr);
     if (!Alive(self))
         return;
-    Skarrow_BoardScreenPreview_ShowCharacter(kPreviewMode, nullptr);
-    Skarrow_BoardScreenPreview_ShowBoard(Skarrow_BoardScreenState_get_currentBoard(CarouselState(), nullptr), true,
-                                         false, 0, nullptr);
-    Skarrow_BoardSelectScreen_RefreshDetails(self, nullptr);
+    CarouselShowCharacter();
+    CarouselShowBoard(Skarrow_BoardScreenState_get_currentBoard(CarouselState(), nullptr), true, false, 0);
+    if (Alive(self))
+        Skarrow_BoardSelectScreen_RefreshDetails(self, nullptr);
 }
 
 extern "C" void Skarrow_BoardSelectScreen_ScalePass(Screen* self, bool forced, const QorvMethod* method)
@@ -889,8 +914,9 @@ extern "C" void Skarrow_BoardSelectScreen_Update(Screen* self, const QorvMethod*
             }
             if (board != current)
                 Skarrow_BoardScreenState_SetCurrentBoard(state, board, nullptr);
-            Skarrow_BoardScreenPreview_ShowBoard(Skarrow_BoardScreenState_get_currentBoard(state, nullptr), true, !keep,
-                                                 0, nullptr);
+            CarouselShowBoard(Skarrow_BoardScreenState_get_currentBoard(state, nullptr), true, !keep, 0);
+            if (!Alive(self))
+                return;
             Skarrow_BoardSelectScreen_RefreshDetails(self, nullptr);
             if (!Alive(self))
                 return;
@@ -982,11 +1008,13 @@ extern "C" void Skarrow_BoardSelectScreen_OnUpgradeSlotSelected(Screen* self, in
         CarouselSetToggle(self, board, chosen, owned ? CarouselEquipped(board, chosen) : true);
         CarouselSetToggle(self, board, 1 - chosen, owned ? CarouselEquipped(board, 1 - chosen) : false);
     }
-    Skarrow_BoardScreenPreview_ShowBoard(board, false, true, 0, nullptr);
+    CarouselShowBoard(board, false, true, 0);
+    if (!Alive(self))
+        return;
     Skarrow_BoardSelectScreen_RefreshDetails(self, nullptr);
     if (!Alive(self) || (wasOwned && owned))
         return;
-    if (!Skarrow_BoardScreenPreview_Statics(QORV_CLASS("Skarrow.BoardScreenPreview"))->previewReady)
+    if (!CarouselPreviewReady())
         return;
     Skarrow_BoardPresenter_t* presenter = Skarrow_BoardPresenter_get_Instance(nullptr);
     if (presenter != nullptr)
@@ -1028,9 +1056,9 @@ extern "C" void Skarrow_BoardSelectScreen_ShowPreviewAndRefresh(Screen* self, Qo
     int32_t value = 0;
     if (auto* boxed = qorv::codegen::IsInst<QorvObject>(previewValue, QORV_CLASS("System.Int32")))
         value = qorv::codegen::Unbox<int32_t>(boxed, QORV_CLASS("System.Int32"));
-    Skarrow_BoardScreenPreview_ShowBoard(Skarrow_BoardScreenState_get_currentBoard(CarouselState(), nullptr), true,
-                                         true, value, nullptr);
-    Skarrow_BoardSelectScreen_RefreshKeepingPosition(self, nullptr);
+    CarouselShowBoard(Skarrow_BoardScreenState_get_currentBoard(CarouselState(), nullptr), true, true, value);
+    if (Alive(self))
+        Skarrow_BoardSelectScreen_RefreshKeepingPosition(self, nullptr);
 }
 
 extern "C" void Skarrow_BoardSelectScreen_RefreshOrDefer(Screen* self, const QorvMethod* method)
@@ -1087,7 +1115,7 @@ extern "C" void Skarrow_BoardSelectScreen_Hide(Screen* self, const QorvMethod* m
         Skarrow_BoardUpgradeSelection_remove_BoardSelected(self->idleHandler, nullptr);
         Skarrow_BoardUpgradeSelection_remove_BoardPreviewed(self->previewHandler, nullptr);
     }
-    Skarrow_BoardScreenPreview_CleanUp(nullptr);
+    CarouselClearPreview();
     if (Alive(self) && Alive(self->newBadge))
         Skarrow_BoardBadge_Hide(self->newBadge, nullptr);
 }

@@ -7,7 +7,7 @@
 
 extern "C" void Skarrow_PauseQuitButton_OnClick(Skarrow_PauseQuitButton_t* self, const QorvMethod*)
 {
-    NullCheck(self);
+    qorv::codegen::NullCheck(self);
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     if (!SkarrowUI::Alive(session) || !Skarrow_GameSession_get_IsPaused(session, nullptr))
         return;

@@ -24,7 +24,7 @@
 #include "Skarrow/BoardDetailsPanel.h"
 #include "Skarrow/BoardLabel.h"
 #include "Skarrow/BoardPresenter.h"
-#include "Skarrow/BoardScreenPreview.h"
+#include "Skarrow/UIManager.h"
 #include "Skarrow/BoardScreenState.h"
 #include "Skarrow/BoardSelectScreen.h"
 #include "Skarrow/BoardUpgradePanel.h"
@@ -167,11 +167,11 @@ inline int32_t CarouselIndex(Skarrow_BoardSelectScreen_t* screen, int32_t board)
     return -1;
 }
 
-// Forgets the screen's shared state, the previews, the presenter and the upgrade slots.
+// Forgets the screen's shared state, the UI manager, the presenter and the upgrade slots.
 inline void ForgetSharedState()
 {
     Skarrow_BoardScreenState_Statics(Game("BoardScreenState"))->instance = nullptr;
-    Skarrow_BoardScreenPreview_Reset(nullptr);
+    Skarrow_UIManager_Statics(Game("UIManager"))->instance = nullptr;
     Skarrow_BoardPresenter_Statics(Game("BoardPresenter"))->instance = nullptr;
     Skarrow_BoardUpgradeSelection_Discard(nullptr);
 }

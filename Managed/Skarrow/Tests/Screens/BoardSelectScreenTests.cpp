@@ -25,7 +25,6 @@
 #include "Skarrow/UIWidget.h"
 #include "Skarrow/BoardCarouselItem.h"
 #include "Skarrow/BoardLabel.h"
-#include "Skarrow/BoardScreenPreview.h"
 #include "Skarrow/BoardScreenState.h"
 #include "Skarrow/BoardSelectScreen.h"
 #include "Skarrow/BoardUpgradePanel.h"
@@ -35,6 +34,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/ScrollCenterOnChild.h"
 #include "Skarrow/TimedEventManager.h"
+#include "Skarrow/UIManager.h"
 #include "Skarrow/UIPanel.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
@@ -74,6 +74,14 @@ protected:
     void Open(int32_t selectedBoard)
     {
         Skarrow_PlayerProfile_set_SelectedBoard(m_Profile, selectedBoard, nullptr);
+        // A UI manager with the preview's holder (its main anchor) and no character prefab: the
+        // preview shows the board alone.
+        m_Holder = Make("PreviewHolder", nullptr);
+        m_Holder->SetLayer(kHolderLayer);
+        m_Manager = AddScript<Skarrow_UIManager_t>(Make("UIManager", nullptr), GameClass("UIManager"));
+        m_Manager->mainAnchor = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(m_Holder));
+        // This one, not the controller scene's, is the instance the screen asks.
+        Skarrow_UIManager_Statics(GameClass("UIManager"))->instance = m_Manager;
         SkarrowBoardScreenScene::Builder builder;
         builder.make = [](const char* name, GameObject* parent) { return Make(name, parent); };
         builder.add = [](GameObject* go, const char* klass) -> void* {
@@ -156,7 +164,27 @@ protected:
             .x;
     }
 
+    // The names of the holder's children that the end of the frame keeps.
+    std::vector<std::string> HolderChildren() const
+    {
+        std::vector<std::string> names;
+        Transform& holder = *m_Holder->GetTransform();
+        for (size_t i = 0; i < holder.GetChildrenCount(); ++i)
+            names.push_back(holder.GetChild(i).GetGameObject().GetName());
+        return names;
+    }
+    // The preview's board model, null when none shows.
+    GameObject* PreviewBoard() const
+    {
+        return m_Manager != nullptr && SkarrowUI::Alive(m_Manager->previewBoard)
+                   ? static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(m_Manager->previewBoard)))
+                   : nullptr;
+    }
+
+    static constexpr int32_t kHolderLayer = 13;
     SkarrowBoardScreenScene::Scene m_Scene;
+    GameObject* m_Holder = nullptr;
+    Skarrow_UIManager_t* m_Manager = nullptr;
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
     int32_t m_SelectedBoard = 0;
     bool m_MadeEvents = false;
@@ -174,7 +202,7 @@ TEST_F(BoardSelectScreenScript, TheFeaturedRequestStartsOnBoardFiveAndIsCleared)
     EXPECT_EQ(Line(), Expected(5, 0, "11"));
     Frames(0.1, 20);
     EXPECT_FLOAT_EQ(ScrollX(), -SkarrowBoardScreenScene::kSpacing * float(index));
-    EXPECT_EQ(Skarrow_BoardScreenPreview_Statics(GameClass("BoardScreenPreview"))->characterMode, 4);
+    EXPECT_EQ(m_Manager->previewMode, 4) << "the character preview's mode";
     // The next show starts on the selected board again.
     Skarrow_BoardSelectScreen_Hide(m_Scene.screen, nullptr);
     Skarrow_BoardScreenState_set_rebuildRequested(State(), true, nullptr);
@@ -252,10 +280,10 @@ TEST_F(BoardSelectScreenScript, TheSameNotOwnedUpgradeSlotTwiceChangesNothing)
 {
     Open(3);
     Skarrow_BoardUpgradePanel_t* panel = m_Scene.screen->upgradePanel;
-    auto* preview = Skarrow_BoardScreenPreview_Statics(GameClass("BoardScreenPreview"));
+    Skarrow_BoardPresenter_t* presenter = m_Scene.presenter;
     auto slots = [&] {
         return Line() + " toggles=" + (panel->firstOn ? "1" : "0") + (panel->secondOn ? "1" : "0") +
-               " previews=" + std::to_string(preview->boardShows) +
+               " previews=" + std::to_string(presenter->showCount) +
                " details=" + std::to_string(m_Scene.screen->detailsPanel->refreshes) +
                " detailSlot=" + std::to_string(m_Scene.screen->detailsPanel->slot);
     };
@@ -333,6 +361,41 @@ TEST_F(BoardSelectScreenScript, AScrollRescalesEveryModelNearTheCentre)
 
 namespace BoardSelectScreenTesting
 {
+// The UI manager's preview shows the model of the centred board in its holder, on the holder's
+// layer, one at a time; the screen's hide destroys it.
+TEST_F(BoardSelectScreenScript, TheCentredBoardShowsInThePreviewUntilTheScreenHides)
+{
+    Open(3);
+    GameObject* first = PreviewBoard();
+    ASSERT_NE(first, nullptr) << "the start board shows";
+    EXPECT_EQ(m_Manager->previewBoardId, 3);
+    EXPECT_EQ(&first->GetTransform()->GetParent()->GetGameObject(), m_Holder);
+    EXPECT_EQ(int32_t(first->GetLayer()), kHolderLayer);
+    EXPECT_EQ(HolderChildren(), std::vector<std::string>{"Preview Board"});
+    EXPECT_EQ(m_Scene.presenter->shownBoard, 3);
+
+    ASSERT_EQ(SkarrowBoardScreenScene::CarouselIndex(m_Scene.screen, 1), 1) << "board 1 is the right neighbour";
+    constexpr float kCentre = 176.0f * 3.2f;
+    Skarrow_BoardSelectScreen_OnBoardButton(m_Scene.screen, kCentre + 320.0f, 300.0f, nullptr);
+    Frames(0.1, 30);
+    ASSERT_EQ(Line(), Expected(1, 0, "11"));
+    EXPECT_EQ(m_Manager->previewBoardId, 1) << "the centred board";
+    EXPECT_EQ(m_Scene.presenter->shownBoard, 1);
+    ASSERT_NE(PreviewBoard(), nullptr);
+    EXPECT_NE(PreviewBoard(), first);
+    EXPECT_EQ(HolderChildren(), std::vector<std::string>{"Preview Board"}) << "the board shown before is gone";
+
+    Skarrow_BoardSelectScreen_Hide(m_Scene.screen, nullptr);
+    EXPECT_EQ(PreviewBoard(), nullptr);
+    EXPECT_FALSE(Skarrow_UIManager_HasPreview(m_Manager, nullptr));
+    Frames(0.1);
+    EXPECT_TRUE(HolderChildren().empty()) << "the hide cleans the preview up";
+    // Showing again brings the preview back.
+    Skarrow_BoardSelectScreen_Show(m_Scene.screen, nullptr);
+    Frames(0.1, 4);
+    EXPECT_EQ(HolderChildren(), std::vector<std::string>{"Preview Board"});
+}
+
 // Presses on the carousel (screen x of a 1024 wide screen, whose view is 320 wide from x 16): one
 // beside the centre springs the neighbour into the centre; one on the centred board selects it
 // only while the player owns it.
@@ -372,27 +435,29 @@ namespace BoardSelectScreenTesting
 TEST_F(BoardSelectScreenScript, AKeptSelectionAndAPreviewKeepTheBoardAndTheSlot)
 {
     Open(3);
-    auto* preview = Skarrow_BoardScreenPreview_Statics(GameClass("BoardScreenPreview"));
+    Skarrow_BoardPresenter_t* preview = m_Scene.presenter;
     Skarrow_BoardUpgradePanel_Tap(m_Scene.screen->upgradePanel, 2, nullptr);
     Skarrow_BoardScreenState_set_keepUpgradeSelection(State(), true, nullptr);
-    const int32_t shows = preview->boardShows;
+    const int32_t shows = preview->showCount;
+    GameObject* shown = PreviewBoard();
+    ASSERT_NE(shown, nullptr);
     Frames(0.1);
     EXPECT_EQ(Line(), Expected(3, 2, "11"));
     EXPECT_FALSE(Skarrow_BoardScreenState_get_keepUpgradeSelection(State(), nullptr));
-    EXPECT_EQ(preview->boardShows, shows + 1);
-    EXPECT_TRUE(preview->firstFlag);
-    EXPECT_FALSE(preview->secondFlag) << "the selection is kept";
+    EXPECT_EQ(preview->showCount, shows + 1);
+    EXPECT_EQ(PreviewBoard(), shown) << "the selection is kept: the preview keeps its board model";
 
     const std::vector<int32_t> models = Models();
     const std::vector<Quaternionf> rotations = Rotations();
     // A preview without a value shows value 0.
     Skarrow_BoardUpgradeSelection_PreviewContextBoard(0, nullptr, nullptr);
-    EXPECT_EQ(preview->previewValue, 0);
+    EXPECT_EQ(preview->shownValue, 0);
     const int32_t seven = 7;
     Skarrow_BoardUpgradeSelection_PreviewContextBoard(
         0, qorv::codegen::Box(Scripting::FindClassOptional("mscorlib.dll", "System", "Int32"), seven), nullptr);
-    EXPECT_EQ(preview->previewValue, 7);
-    EXPECT_TRUE(preview->firstFlag && preview->secondFlag);
+    EXPECT_EQ(preview->shownValue, 7);
+    EXPECT_EQ(m_Manager->previewValue, 7);
+    EXPECT_NE(PreviewBoard(), shown) << "a preview with a value makes the board model again";
     const std::vector<int32_t> rebuilt = Models();
     ASSERT_EQ(rebuilt.size(), models.size());
     EXPECT_NE(rebuilt.front(), models.front()) << "the carousel was built again";

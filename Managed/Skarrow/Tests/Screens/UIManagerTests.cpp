@@ -34,6 +34,7 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PreviewStage.h"
 #include "Skarrow/BoardOffer.h"
+#include "Skarrow/BoardPresenter.h"
 #include "Skarrow/BoardOfferPopup.h"
 #include "Skarrow/CharacterOffer.h"
 #include "Skarrow/CharacterOfferPopup.h"
@@ -716,5 +717,69 @@ TEST_F(UIManagerTest, TheGameScenesPresenterHasItsAnchorsAndAModelPrefabThatShow
     RunFrames(1);
     DataBuilderObjects::DestroyObjects(loaded);
     persistent.UnloadStream(path.c_str(), true);
+}
+} // namespace UIManagerTesting
+
+namespace UIManagerTesting
+{
+// The board selection's character preview: the profile's selection in the asked mode, kept while
+// that pair shows in that mode, made again in another mode; clearing the preview destroys it and
+// forgets the current model.
+TEST_F(UIManagerTest, TheCharacterPreviewShowsTheSelectionInTheModeUntilCleared)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_SelectedCharacter(profile, 1, nullptr);
+    Skarrow_UIManager_ShowCharacterPreview(m_Manager, 4, nullptr);
+    VexelEngine_GameObject_t* shown = m_Manager->previewCharacter;
+    ASSERT_NE(Go(shown), nullptr);
+    EXPECT_EQ(m_Manager->currentCharacter, 1);
+    EXPECT_EQ(m_Manager->currentContext, 4);
+    EXPECT_EQ(&Go(shown)->GetTransform()->GetParent()->GetGameObject(), m_Main);
+    EXPECT_FALSE(Skarrow_UIManager_HasPreview(m_Manager, nullptr)) << "no board shows yet";
+
+    Skarrow_UIManager_ShowCharacterPreview(m_Manager, 4, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(m_Manager->previewCharacter, shown) << "the same pair in the same mode stays";
+    EXPECT_EQ(Children(m_Main), 1u);
+
+    Skarrow_UIManager_ShowCharacterPreview(m_Manager, 0, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(Go(shown), nullptr) << "another mode makes the character again";
+    ASSERT_NE(Go(m_Manager->previewCharacter), nullptr);
+    EXPECT_EQ(m_Manager->currentContext, 0);
+
+    // Without a board presenter the board shows nowhere, and nothing fails.
+    Skarrow_UIManager_ShowBoardInPreview(m_Manager, 3, true, true, 2, nullptr);
+    EXPECT_EQ(m_Manager->previewBoard, nullptr);
+    EXPECT_EQ(m_Manager->previewValue, 2);
+    EXPECT_FALSE(Skarrow_UIManager_HasPreview(m_Manager, nullptr));
+
+    // With one, the board's model stands on the character's board anchor.
+    GameObject* boardPrefab = Make("Board Prefab");
+    boardPrefab->SetActive(false);
+    auto* presenter = AddScript<Skarrow_BoardPresenter_t>(Make("BoardPresenter"), GameClass("BoardPresenter"));
+    presenter->boards = qorv::codegen::NewArray(GameClass("BoardId"), 1);
+    presenter->models = qorv::codegen::NewArray(
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GameObject"), 1);
+    qorv::codegen::ArrayElement<int32_t>(presenter->boards, 0) = 3;
+    qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(presenter->models, 0) =
+        Managed<VexelEngine_GameObject_t>(boardPrefab);
+    Skarrow_BoardPresenter_Statics(GameClass("BoardPresenter"))->instance = presenter;
+    Skarrow_UIManager_ShowBoardInPreview(m_Manager, 3, true, true, 5, nullptr);
+    ASSERT_NE(Go(m_Manager->previewBoard), nullptr);
+    EXPECT_EQ(std::string(Go(m_Manager->previewBoard)->GetName()), "Preview Board");
+    EXPECT_NE(&Go(m_Manager->previewBoard)->GetTransform()->GetParent()->GetGameObject(), m_Main)
+        << "on the character, not beside it";
+    EXPECT_EQ(presenter->shownBoard, 3);
+    EXPECT_EQ(presenter->shownValue, 5);
+    EXPECT_TRUE(Skarrow_UIManager_HasPreview(m_Manager, nullptr));
+
+    Skarrow_UIManager_ClearPreview(m_Manager, nullptr);
+    EXPECT_EQ(m_Manager->currentModel, nullptr);
+    EXPECT_EQ(m_Manager->previewCharacter, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(Children(m_Main), 0u);
+    EXPECT_EQ(AllModels(), 0u);
+    Skarrow_BoardPresenter_Statics(GameClass("BoardPresenter"))->instance = nullptr;
 }
 } // namespace UIManagerTesting
