@@ -689,6 +689,16 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
                                        "Collisions: on | Flag: off"), 1u);
     EXPECT_EQ(Count(screenLines, " Labels FpsOverlay(Clone): "), 1u);
     EXPECT_EQ(Count(screenLines, " Labels MemoryOverlay(Clone): "), 0u);
+    // The settings' info area: its six fixed texts follow one another on the page's first labels
+    // line, then the local player's name (the game's player entry in the golden game).
+    const auto settingsLabels = std::find_if(screenLines.begin(), screenLines.end(), [](const std::string& line)
+                                             { return line.find(" Labels SettingsScreen: ") != std::string::npos; });
+    ASSERT_NE(settingsLabels, screenLines.end());
+    EXPECT_NE((*settingsLabels + " | ")
+                  .find(" | About the game | Version | Support | Made by the Skarrow team | Thanks for playing | "
+                        "Support | Player | "),
+              std::string::npos)
+        << *settingsLabels;
     EXPECT_EQ(Count(allEvents, " run end "), 2u) << "the quit ended the second run";
     EXPECT_NE(run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1"), std::string::npos);
 

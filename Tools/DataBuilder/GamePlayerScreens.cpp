@@ -231,6 +231,34 @@ bool MakeOptionListPopup(PlayerScreenMaker& make)
     return make.ok;
 }
 
+// The settings' info area beside the page: its backdrop, the six fixed labels (Skarrow.FixedTextLabels
+// fills them with the game's texts at start), the two separator lines among them and the local
+// player's name (Skarrow.LocalPlayerNameLabel).
+void MakeInfoArea(PlayerScreenMaker& make, GameObject* root)
+{
+    GameObject* info = make.Node("Info", root, Vector3f(kSettingsInfoX, 0, 0));
+    make.Sprite("Back", info, Vector3f(0, 0, 0), "Framed", kSettingsInfoWidth, 260, 0,
+                ColorRGBAf(0.18f, 0.22f, 0.4f, 1), true);
+    QorvObject* labels = make.Script(info, "FixedTextLabels");
+    const float left = 10.0f - float(kSettingsInfoWidth) / 2.0f;
+    const int32_t width = kSettingsInfoWidth - 20;
+    const auto line = [&](const char* name, float y) {
+        GameObject* node = make.Node(name, info, Vector3f(0, y, 0));
+        make.Sprite(node, "Padded", width, 2, 1, ColorRGBAf(0.5f, 0.55f, 0.7f, 1));
+        return node;
+    };
+    make.Set(labels, "firstLabel", make.Label("About", info, Vector3f(left, 100, 0), width, 2));
+    make.Set(labels, "secondLabel", make.Label("Version Caption", info, Vector3f(left, 70, 0), width, 2));
+    make.SetObject(labels, "firstDecoration", line("First Line", 52));
+    make.Set(labels, "thirdLabel", make.Label("Support", info, Vector3f(left, 34, 0), width, 2));
+    make.Set(labels, "fourthLabel", make.Label("Credits", info, Vector3f(left, 4, 0), width, 2));
+    make.Set(labels, "fifthLabel", make.Label("Thanks", info, Vector3f(left, -26, 0), width, 2));
+    make.SetObject(labels, "secondDecoration", line("Second Line", -44));
+    make.Set(labels, "sixthLabel", make.Label("Help", info, Vector3f(left, -62, 0), width, 2));
+    QorvObject* name = make.Script(info, "LocalPlayerNameLabel");
+    make.Set(name, "label", make.Label("Player Name", info, Vector3f(left, -100, 0), width, 2));
+}
+
 // The settings page: its backdrop, title and option label, the sound toggle and the version.
 bool MakeSettings(FileObjects& objects)
 {
@@ -259,6 +287,7 @@ bool MakeSettings(FileObjects& objects)
     make.Set(reminder, "stateLabel", make.Label("State", reminders, Vector3f(-50, 0, -1), 100, 5));
     make.Set(reminder, "offMarker",
              make.Sprite("Off Marker", reminders, Vector3f(75, 0, 0), "Disc", 18, 18, 4, ColorRGBAf(0.9f, 0.2f, 0.2f, 1)));
+    MakeInfoArea(make, root);
     MakeLanguageChoice(make, root);
     make.Set(screen, "versionLabel", make.Label("Version", root, Vector3f(-160, kSettingsVersionY, 0), 200, 2));
     // A double tap on the version label opens the debug menu: the tap area's message button sends
@@ -299,6 +328,8 @@ bool MakeSettings(FileObjects& objects)
     make.SetInt(button, "Kind", 0);
     make.Set(button, "ScreenName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kDebugMenuName)));
     make.SetObject(screen, "debugObject", debug);
+    // One log line of the page's texts each time it opens.
+    make.Script(root, "LabelTrace");
     if (!make.ok || make.pathID > kOptionListPopupPathID || !MakeOptionListPopup(make))
     {
         Fail("the settings screen and the option list popup cannot be made");

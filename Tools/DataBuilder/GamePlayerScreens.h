@@ -17,7 +17,10 @@
 // Dropdown" (Skarrow.UIButton, Skarrow.OptionDropdown with its choice label and
 // Skarrow.LanguageChoice, a box collider) with the inactive notice prefab "Language Notice" (a
 // label with Skarrow.FloatingLabel and Skarrow.LabelTrace), which rises from kSettingsNoticeFromY
-// to kSettingsNoticeToY below the page.
+// to kSettingsNoticeToY below the page. Beside the page, kSettingsInfoX units right of the middle,
+// the info area "Info" (kSettingsInfoWidth wide): Skarrow.FixedTextLabels with its six labels and
+// two separator lines, and Skarrow.LocalPlayerNameLabel with the player's name label below them.
+// Skarrow.LabelTrace logs the page's texts each time it opens.
 //
 // "OptionListPopup" (ui/popups/optionlistpopup at kOptionListPopupPathID of the same file, the
 // game's Skarrow.OptionListPopup and Skarrow.LabelTrace): its frame and list widgets, the title (text
@@ -63,6 +66,8 @@ constexpr float kSettingsVersionY = -100.0f;
 constexpr float kSettingsLanguageY = 75.0f;
 constexpr float kSettingsNoticeFromY = -185.0f;
 constexpr float kSettingsNoticeToY = -150.0f;
+constexpr float kSettingsInfoX = 290.0f;
+constexpr int32_t kSettingsInfoWidth = 200;
 // The option list popup in the settings' file (the settings' language dropdown opens it).
 constexpr int64_t kOptionListPopupPathID = 1000;
 constexpr const char* kOptionListPopupName = "OptionListPopup";
