@@ -107,7 +107,7 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
     {
         Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
         if (!Alive(jetpack) || !jetpack->isActive)
-            Skarrow_GameSession_AddJetpackCharge(self, nullptr);
+            Skarrow_GameSession_UseHeadstart(self, nullptr);
         break;
     }
     case u'j':

@@ -1302,9 +1302,9 @@ extern "C" void Skarrow_GameSession_Revive(Skarrow_GameSession_t* self, const Qo
     RaiseSessionEvent(statics->runActivated, true);
 }
 
-// The jetpack ride is not part of this scene: a charge is counted and announced, and after a crash
-// without charges nothing happens.
-extern "C" void Skarrow_GameSession_AddJetpackCharge(Skarrow_GameSession_t* self, const QorvMethod*)
+// Without a jetpack ride in the scene a headstart is only counted and announced; after a crash
+// without headstarts nothing happens.
+extern "C" void Skarrow_GameSession_UseHeadstart(Skarrow_GameSession_t* self, const QorvMethod*)
 {
     NullCheck(self);
     if (self->jetpackCharges == 0 && self->hasCrashed)

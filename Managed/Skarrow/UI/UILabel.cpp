@@ -302,6 +302,19 @@ extern "C" void Skarrow_UILabel_set_maxLineCount(Label* self, int32_t value, con
         Skarrow_UILabel_MakePixelPerfect(self, nullptr);
 }
 
+extern "C" int32_t Skarrow_UILabel_get_DisplayMode(Label* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->mDisplayMode;
+}
+
+extern "C" void Skarrow_UILabel_set_DisplayMode(Label* self, int32_t value, const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->mDisplayMode == value)
+        return;
+    self->mDisplayMode = value;
+    LayoutChange(self);
+}
+
 extern "C" bool Skarrow_UILabel_get_multiLine(Label* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->mMaxLineCount != 1;

@@ -16,6 +16,7 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/InRunItemButtons.h"
 #include "Skarrow/InputManager.h"
 #include "Skarrow/ItemButton.h"
@@ -330,13 +331,19 @@ void Tap(Buttons* self, bool headstart)
     const int32_t uses = ++*side.used;
     // The use is taken from the stock before the event: a handler sees the new count.
     Skarrow_PlayerProfile_UseConsumable(ButtonProfile(), side.kind, nullptr);
-    // A headstart is a jetpack charge of the session: the first starts the headstart flight, a
-    // further one during the flight raises its charge level.
+    // A headstart starts the session's headstart flight or stacks onto the running one; a score
+    // booster switches the run statistics' booster on and counts one more (the multiplier's tier).
     if (headstart && Skarrow_GameSession_get_Exists(nullptr))
     {
         Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
         if (Alive(session))
-            Skarrow_GameSession_AddJetpackCharge(session, nullptr);
+            Skarrow_GameSession_UseHeadstart(session, nullptr);
+    }
+    else if (!headstart)
+    {
+        Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+        Skarrow_GameStats_set_BoostActive(stats, true, nullptr);
+        Skarrow_GameStats_UseBoost(stats, nullptr);
     }
     RaiseUsed(headstart, uses);
     Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr),
@@ -905,8 +912,10 @@ extern "C" void Skarrow_InRunItemButtons_SetCountLabel(Skarrow_UILabel_t* label,
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     if (!IB::Alive(label))
         return;
-    QorvString* text = count < 1 && IB::OffersOn() ? Skarrow_Strings_Get(1452, nullptr)
-                                                   : IB::ButtonText(std::to_string(count).c_str());
+    // Display mode 2 shows the offer hint, 3 the count.
+    const bool hint = count < 1 && IB::OffersOn();
+    Skarrow_UILabel_set_DisplayMode(label, hint ? 2 : 3, nullptr);
+    QorvString* text = hint ? Skarrow_Strings_Get(1452, nullptr) : IB::ButtonText(std::to_string(count).c_str());
     Skarrow_UILabel_set_text(label, text, nullptr);
 }
 

@@ -704,15 +704,15 @@ TEST_F(RunSession, TheMysteryDrawPicksTheHeldPowerupsByWeight)
     EXPECT_NEAR(double(drawn[1]) / 4000.0, 0.75, 0.03);
 }
 
-TEST_F(RunSession, AJetpackChargeAfterACrashWithoutChargesDoesNothing)
+TEST_F(RunSession, AHeadstartAfterACrashWithoutOneDoesNothingAndAtMostTwoStack)
 {
     MakeRunScene();
     Session()->hasCrashed = true;
-    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    Skarrow_GameSession_UseHeadstart(Session(), nullptr);
     EXPECT_EQ(Session()->jetpackCharges, 0);
     Session()->hasCrashed = false;
     for (int i = 0; i < 3; ++i)
-        Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+        Skarrow_GameSession_UseHeadstart(Session(), nullptr);
     EXPECT_EQ(Session()->jetpackCharges, 2);
 }
 
@@ -1987,12 +1987,12 @@ TEST_F(RunSessionJetpack, JStartsThePickupFlightOnlyWhenTheJetpackIsNotActive)
     EXPECT_EQ(Pack()->powerupKind, 0);
 }
 
-// A jetpack charge on the ground starts the headstart flight (kind 21) as the current ride; a
-// further charge during the flight raises its charge level (kind 22); after a crash without
-// charges nothing starts.
+// A headstart on the ground starts the headstart flight (kind 21) as the current ride; a further
+// one during the flight stacks onto it and raises its charge level (kind 22); after a crash
+// without headstarts nothing starts.
 TEST_F(RunSessionJetpack, AChargeStartsTheHeadstartFlightAndAFurtherOneRaisesItsLevel)
 {
-    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    Skarrow_GameSession_UseHeadstart(Session(), nullptr);
     ASSERT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
     EXPECT_TRUE(Pack()->isHeadstart);
     EXPECT_EQ(Pack()->powerupKind, 21);
@@ -2000,7 +2000,7 @@ TEST_F(RunSessionJetpack, AChargeStartsTheHeadstartFlightAndAFurtherOneRaisesIts
     for (int32_t i = 0; i < 240 && !Pack()->isFlying; ++i)
         Frames(1);
     ASSERT_TRUE(Pack()->isFlying);
-    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    Skarrow_GameSession_UseHeadstart(Session(), nullptr);
     EXPECT_EQ(Pack()->chargeLevel, 1);
     EXPECT_EQ(Pack()->powerupKind, 22);
     EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
@@ -2009,7 +2009,7 @@ TEST_F(RunSessionJetpack, AChargeStartsTheHeadstartFlightAndAFurtherOneRaisesIts
 TEST_F(RunSessionJetpack, NoHeadstartStartsAfterACrashWithoutCharges)
 {
     Session()->hasCrashed = true;
-    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    Skarrow_GameSession_UseHeadstart(Session(), nullptr);
     EXPECT_NE(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
     EXPECT_EQ(Pack()->powerupKind, 0);
     Session()->hasCrashed = false;

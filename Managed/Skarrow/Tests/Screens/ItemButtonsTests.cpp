@@ -16,11 +16,13 @@
 #include "Managed/Skarrow/Tests/Screens/ItemButtonsTestSupport.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/InRunItemButtons.h"
 #include "Skarrow/ItemButton.h"
 #include "Skarrow/ItemOffer.h"
 #include "Skarrow/ItemOfferManager.h"
+#include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/PurchaseHandler.h"
@@ -248,6 +250,103 @@ TEST_F(ItemButtonsRun, TheStockThePauseAndACrashReachTheButtons)
     EXPECT_FALSE(HeadstartShown());
     EXPECT_EQ(LocalPosition(m_Buttons->boosterButton), m_Buttons->boosterHiddenPosition) << "at once, no spring";
     EXPECT_EQ(LocalPosition(m_Buttons->headstartButton), m_Buttons->headstartHiddenPosition);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// The count label's display mode and text: the offer hint (text 1452) in mode 2 only for an empty
+// stock while offers are on, else the count in mode 3. A change of the mode marks the label for
+// processing again; the same mode does not.
+TEST_F(ItemButtonsRun, TheCountLabelShowsTheHintInModeTwoOnlyForAnEmptyStockWithOffersOn)
+{
+    struct Case
+    {
+        int32_t count;
+        const char* offers;
+        int32_t mode;
+        bool hint;
+    };
+    const Case cases[] = {
+        {0, "True", 2, true}, {-1, "True", 2, true}, {0, "False", 3, false},
+        {1, "True", 3, false}, {7, "False", 3, false}, {0, "True", 2, true},
+    };
+    Skarrow_UILabel_t* label = m_Buttons->boosterCountLabel;
+    for (const Case& c : cases)
+    {
+        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("item_offers_enabled"),
+                                        Text(c.offers), nullptr);
+        Skarrow_InRunItemButtons_SetCountLabel(label, c.count, nullptr);
+        EXPECT_EQ(Skarrow_UILabel_get_DisplayMode(label, nullptr), c.mode) << c.count << c.offers;
+        EXPECT_EQ(LabelText(label), c.hint ? Utf8(Skarrow_Strings_Get(1452, nullptr)) : std::to_string(c.count))
+            << c.count << c.offers;
+    }
+    Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("item_offers_enabled"),
+                                    Text("True"), nullptr);
+    Skarrow_UILabel_set_needsProcessing(label, false, nullptr);
+    Skarrow_UILabel_set_DisplayMode(label, 2, nullptr);
+    EXPECT_FALSE(Skarrow_UILabel_get_needsProcessing(label, nullptr)) << "the same mode";
+    Skarrow_UILabel_set_DisplayMode(label, 3, nullptr);
+    EXPECT_TRUE(Skarrow_UILabel_get_needsProcessing(label, nullptr)) << "a new mode";
+    Skarrow_InRunItemButtons_SetCountLabel(nullptr, 0, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// Each score-booster tap switches the run statistics' booster on and counts one more booster: the
+// profile's score multiplier gains 5, 6 and 7 over the three uses. An empty stock's offer tap and
+// headstart taps leave the statistics alone.
+TEST_F(ItemButtonsRun, BoosterTapsSwitchTheStatisticsBoosterOnAndRaiseItsCount)
+{
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    Skarrow_GameStats_ResetRun(stats, nullptr);
+    ASSERT_FALSE(Skarrow_GameStats_get_BoostActive(stats, nullptr));
+    const int32_t base = Skarrow_PlayerProfile_get_ScoreMultiplier(Profile(), nullptr);
+    SetStock(kBooster, 4);
+    SetStock(kHeadstart, 2);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(BoosterShown() && HeadstartShown());
+    Tap(m_Buttons->headstartButton);
+    EXPECT_FALSE(Skarrow_GameStats_get_BoostActive(stats, nullptr)) << "a headstart is no booster";
+    EXPECT_EQ(Skarrow_GameStats_get_BoostUses(stats, nullptr), 0);
+    const int32_t gain[] = {5, 6, 7};
+    for (int32_t tap = 1; tap <= 3; ++tap)
+    {
+        Tap(m_Buttons->boosterButton);
+        EXPECT_TRUE(Skarrow_GameStats_get_BoostActive(stats, nullptr)) << tap;
+        EXPECT_EQ(Skarrow_GameStats_get_BoostUses(stats, nullptr), tap);
+        EXPECT_EQ(Skarrow_GameStats_get_BoostLevel(stats, nullptr), tap);
+        EXPECT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(Profile(), nullptr), base + gain[tap - 1]) << tap;
+    }
+    EXPECT_EQ(Calls(), "first1;second1;second2;second3;");
+    EXPECT_EQ(Stock(kBooster), 1);
+
+    // A new run with an empty stock: the tap opens the offer and counts nothing.
+    Skarrow_GameStats_ResetRun(stats, nullptr);
+    Skarrow_InRunItemButtons_ResetRun(m_Buttons, nullptr);
+    SetStock(kBooster, 0);
+    Skarrow_PlayerProfile_set_BoosterButtonShown(SkarrowProfileFacts::Profile(), true, nullptr);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(BoosterShown());
+    Tap(m_Buttons->boosterButton);
+    EXPECT_FALSE(Skarrow_GameStats_get_BoostActive(stats, nullptr));
+    EXPECT_EQ(Skarrow_GameStats_get_BoostUses(stats, nullptr), 0);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// Each headstart tap is a headstart of the session: its headstart count rises to 1 and 2 and stays
+// at 2, each announced with JetpackChargesChanged before the button's own use event.
+TEST_F(ItemButtonsRun, HeadstartTapsUseTheSessionsHeadstartUpToTwoStacked)
+{
+    Skarrow_GameSession_add_JetpackChargesChanged(m_Session, SkarrowTests_Handlers_IntHandler(1, nullptr), nullptr);
+    SetStock(kHeadstart, 3);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(HeadstartShown());
+    const int32_t stacked[] = {1, 2, 2};
+    for (int32_t tap = 1; tap <= 3; ++tap)
+    {
+        Tap(m_Buttons->headstartButton);
+        EXPECT_EQ(m_Session->jetpackCharges, stacked[tap - 1]) << tap;
+    }
+    EXPECT_EQ(Calls(), "second1;first1;second2;first2;second2;first3;");
+    EXPECT_EQ(Stock(kHeadstart), 0);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
