@@ -523,18 +523,19 @@ TEST_F(GameBootstrapTest, TheStartUpReportsReceivedRemoteNotifications)
     tzset();
 }
 
-// The first-frames event is raised once, at the end of a frame after frames were rendered, for every
-// handler it has then; the routine's reset raises the not-supported error and its disposal ends it silently.
+// The first-frames event is raised once, at the end of a frame (a batch frame ends with its end-of-frame
+// pass too), for every handler it has then; the routine's reset raises the not-supported error and its
+// disposal ends it silently.
 TEST_F(GameBootstrapTest, TheFirstFramesEventIsRaisedOnce)
 {
     SkarrowTestRecord::Calls().clear();
     System_Action_t* handler = SkarrowTests_Handlers_PlainHandler(nullptr);
     Skarrow_GameBootstrap_add_FirstFramesRendered(handler, nullptr);
     StartOnNewObject("Bootstrap");
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "not before a frame ends";
     RunFrames(3);
-    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "the batch frames end without their end-of-frame calls";
-    RunEndOfFrameCalls(false);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;");
+    RunEndOfFrameCalls(false);
     RunFrames(3);
     RunEndOfFrameCalls(false);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;") << "once";
