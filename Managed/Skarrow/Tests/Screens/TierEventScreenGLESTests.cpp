@@ -57,7 +57,17 @@ TEST_F(TierEventScreenGLES, FourTiersWithTheSecondRunningAtFortyPercent)
 {
     Skarrow_TierEvent_set_FourTiers(true, nullptr);
     Skarrow_TierEvent_set_CurrentTier(2, nullptr);
-    const int64_t now = Skarrow_Clock_get_Now(nullptr).ticks;
+    // The tiers end an hour apart, the second 2 h 3 min 4.5 s after the clock's reading.
+    const auto setEnds = [] {
+        const int64_t now = Skarrow_Clock_get_Now(nullptr).ticks;
+        for (int32_t number = 1; number <= 4; ++number)
+        {
+            Skarrow_TierEventTier_t* tier = Skarrow_TierEvent_GetTier(number, nullptr);
+            tier->end = Skarrow_Clock_get_Now(nullptr);
+            tier->end.ticks =
+                now + (2 * 3600 + 3 * 60 + 4) * kSecond + kSecond / 2 + (number - 2) * 3600 * kSecond;
+        }
+    };
     const int32_t progress[4] = {50, 20, 0, 0};
     for (int32_t number = 1; number <= 4; ++number)
     {
@@ -70,10 +80,8 @@ TEST_F(TierEventScreenGLES, FourTiersWithTheSecondRunningAtFortyPercent)
         tier->rewardAmount = 100 * number;
         tier->state = number == 1 ? Skarrow_TierEventState_Ended
                                   : (number == 2 ? Skarrow_TierEventState_Running : Skarrow_TierEventState_Upcoming);
-        tier->end = Skarrow_Clock_get_Now(nullptr);
-        // Half a second to spare for the frames before the capture.
-        tier->end.ticks = now + (2 * 3600 + 3 * 60 + 4) * kSecond + kSecond / 2 + (number - 2) * 3600 * kSecond;
     }
+    setEnds();
     TextRendering::Font* font = MakeDynamicFont();
     GameObject* root = MakeWithPanel("UI");
     GameObject* screenObject = Make("TierEventScreen", root);
@@ -100,6 +108,11 @@ TEST_F(TierEventScreenGLES, FourTiersWithTheSecondRunningAtFortyPercent)
     Step(0.05);
     Skarrow_TierEventScreen_Show(screen, nullptr);
     Step(0.05, 2);
+    // The frames above may take more than the half second to spare on a slow machine (a sanitized
+    // build under load): the ends are set again from the clock, and the screen's per-frame update
+    // shows the countdown from them right before the capture.
+    setEnds();
+    Skarrow_TierEventScreen_Update(screen, nullptr);
     ASSERT_NE(screen->row2, nullptr);
     ASSERT_NE(screen->row2->timeLabel, screen->row3->timeLabel);
     EXPECT_EQ(Utf8Of(Skarrow_UILabel_get_text(screen->row2->timeLabel, nullptr)), "02:03:04");
