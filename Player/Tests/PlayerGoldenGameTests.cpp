@@ -778,25 +778,28 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
                                 "hide SettingsFriendsScreen", "hide TopBar", "show MainScreen", "hide MainScreen",
                                 "show TopBar", "show TierEventScreen", "hide TierEventScreen", "hide TopBar",
                                 "show MainScreen"}));
-    std::vector<std::string> rankedTexts = {"Friends ranking"};
+    // The table view makes and reuses its row cells in an order of its own, so each row of the
+    // ranking is checked whole (place, name and score together) and in any order.
+    std::vector<std::string> rankedRows;
     {
         int place = 1;
         bool own = false;
+        const auto row = [&place](const std::string& name, int best)
+        { return std::to_string(place++) + " | " + name + " | " + std::to_string(best); };
         for (const auto& [name, best] : kTestFriends)
         {
             if (!own && bestBefore >= best)
             {
-                rankedTexts.insert(rankedTexts.end(), {std::to_string(place++), "Player", std::to_string(bestBefore)});
+                rankedRows.push_back(row("Player", bestBefore));
                 own = true;
             }
-            rankedTexts.insert(rankedTexts.end(), {std::to_string(place++), name, std::to_string(best)});
+            rankedRows.push_back(row(name, best));
         }
         if (!own)
-            rankedTexts.insert(rankedTexts.end(), {std::to_string(place), "Player", std::to_string(bestBefore)});
-        rankedTexts.push_back("Sample runners: sign in to race your friends");
+            rankedRows.push_back(row("Player", bestBefore));
     }
     const LabelledScreen friendsTierScreens[] = {
-        {"SettingsFriendsScreen", rankedTexts},
+        {"SettingsFriendsScreen", {"Friends ranking", "Sample runners: sign in to race your friends"}},
         {"TierEventScreen",
          {"Tier event", "Reach every goal before the tier ends", "Warm-up run", "Coins won 500", "500/500", "Long run",
           "Keys 3", "1200/2000", "2 days", "left", "Marathon", "Mystery reward ahead", "Goal: 5000"}}};
@@ -820,9 +823,14 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             EXPECT_NE(at, std::string::npos) << screen.name << " shows \"" << text << "\" in order: " << texts;
             from = at == std::string::npos ? from : at + 1;
         }
+        if (std::string(screen.name) == "SettingsFriendsScreen")
+            for (const std::string& row : rankedRows)
+                EXPECT_NE(texts.find(" | " + row + " | "), std::string::npos)
+                    << "the friends ranking shows the row \"" << row << "\": " << texts;
     }
     // The character offer popup again: opened by its menu button and closed by its close button, its
-    // outfit selector's button in between taking the tap (no run starts under the popup); the card
+    // outfit selector's button in between taking the tap and then its backdrop a tap on an empty spot
+    // over the menu's play button (no run starts under the popup); the card
     // made at the popup's set-up shows the offer's last-day texts and the price.
     std::vector<std::string> cardCalls;
     for (const std::string& line : flow)

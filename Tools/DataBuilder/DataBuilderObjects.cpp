@@ -9,6 +9,8 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -98,6 +100,35 @@ const QorvField* FindField(QorvObject* instance, const char* name)
     const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
     if (field == nullptr)
         Fail(std::string(instance != nullptr ? instance->klass->name : "a missing script") + " has no field " + name);
+    return field;
+}
+
+// Whether a file keeps the field's value: an instance field that is neither read-only nor marked
+// not serialized, and public or marked SerializeField. A value set in any other field would be lost
+// when the file is written, with nothing to tell.
+bool StoredField(const QorvField* field)
+{
+    constexpr uint32_t kStaticReadOnlyOrNotSerialized = 0x10 | 0x20 | 0x80;
+    const uint32_t attributes = field->type->attrs;
+    if ((attributes & kStaticReadOnlyOrNotSerialized) != 0)
+        return false;
+    if (Scripting::IsPublicField(attributes))
+        return true;
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    return core != nullptr && core->serializeField != nullptr &&
+           qorv::vm::Field::HasAttribute(field, core->serializeField);
+}
+
+// The field of that name for a value the file is to keep; none (logged) when the class has no such
+// field or does not store it.
+const QorvField* FindStoredField(QorvObject* instance, const char* name)
+{
+    const QorvField* field = FindField(instance, name);
+    if (field != nullptr && !StoredField(field))
+    {
+        Fail(std::string(instance->klass->name) + "'s field " + name + " is not stored with the object");
+        return nullptr;
+    }
     return field;
 }
 } // namespace
@@ -296,7 +327,7 @@ RenderSettings* MakeGameRenderSettings()
 
 bool SetValueField(QorvObject* instance, const char* name, const void* value)
 {
-    const QorvField* field = FindField(instance, name);
+    const QorvField* field = FindStoredField(instance, name);
     if (field == nullptr)
         return false;
     qorv::vm::Field::SetValue(instance, field, value);
@@ -310,7 +341,7 @@ bool SetIntField(QorvObject* instance, const char* name, int32_t value)
 
 bool SetObjectField(QorvObject* instance, const char* name, QorvObject* reference)
 {
-    const QorvField* field = FindField(instance, name);
+    const QorvField* field = FindStoredField(instance, name);
     if (field == nullptr)
         return false;
     // A reference field takes the reference itself.

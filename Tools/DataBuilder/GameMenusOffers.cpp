@@ -29,13 +29,6 @@
 using namespace DataBuilderObjects;
 using namespace ScreenPrefabs;
 
-namespace MenuScreenPrefabData
-{
-// The popups' own panel and camera on the root at `rootPathID` (MenuScreenPrefabs.cpp).
-bool AddGamePopupCamera(FileObjects& objects, int64_t rootPathID);
-bool AddGameScreenCamera(FileObjects& objects, int64_t rootPathID);
-} // namespace MenuScreenPrefabData
-
 namespace GameMenusOffersData
 {
 // UIScrollView.ScrollAxes Vertical and ReleaseMotion None; UIPanel.Clipping SoftClip.
@@ -113,15 +106,21 @@ struct OffersMaker : ScreenPrefabMaker
         SetInt(change, "Kind", 4);
         return button;
     }
-    // A root at `rootPathID` with the screen's class, the label trace and the backdrop.
+    // A root at `rootPathID` with the screen's class, the label trace and the backdrop. A popup's
+    // backdrop has a collider of its size, so that a tap on an empty spot of the popup stops there
+    // instead of reaching a button of the screen under it.
     GameObject* Root(int64_t rootPathID, const char* rootName, const char* screenClass, QorvObject*& screen,
-                     int32_t width, int32_t height, const ColorRGBAf& back, QorvObject** backdrop = nullptr)
+                     int32_t width, int32_t height, const ColorRGBAf& back, QorvObject** backdrop = nullptr,
+                     bool popup = true)
     {
         pathID = rootPathID;
         GameObject* root = Node(rootName, nullptr);
         screen = Script(root, screenClass);
         Script(root, "LabelTrace");
-        QorvObject* made = Sprite("Back", root, Vector3f(0, 0, 0), "Framed", width, height, 0, back, true);
+        GameObject* host = Node("Back", root, Vector3f(0, 0, 0));
+        QorvObject* made = Sprite(host, "Framed", width, height, 0, back, true);
+        if (popup)
+            Box(host, float(width), float(height));
         if (backdrop != nullptr)
             *backdrop = made;
         return root;
@@ -339,11 +338,12 @@ bool MakeOfferWallScreen(OffersMaker& make)
 {
     QorvObject* screen = nullptr;
     GameObject* root = make.Root(kOffersWallPathID, kOfferWallScreenName, "OfferWallScreen", screen, 440, 440,
-                                 ColorRGBAf(0.16f, 0.36f, 0.3f, 1));
+                                 ColorRGBAf(0.16f, 0.36f, 0.3f, 1), nullptr, false);
     make.TextLabel("Title", root, Vector3f(-200, 190, 0), 300, 4, kOfferWallText, kOffersTitleColour);
     GameObject* list = make.Node("List", root, Vector3f(0, 30, 0));
     QorvObject* panel = make.Script(list, "UIPanel");
-    const Vector4f range(0.0f, 0.0f, 400.0f, 300.0f);
+    // The list's region lies 50 below the list's origin: its first row starts well below the title.
+    const Vector4f range(0.0f, -50.0f, 400.0f, 300.0f);
     const Vector2f softness(2.0f, 2.0f);
     make.SetInt(panel, "mClipping", kOffersSoftClip);
     make.SetInt(panel, "mDepth", 2);

@@ -23,12 +23,6 @@
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/ScreenPrefabMaker.h"
 
-namespace MenuScreenPrefabData
-{
-// A popup's own panel and camera on the root at `rootPathID` (MenuScreenPrefabs.cpp).
-bool AddGamePopupCamera(FileObjects& objects, int64_t rootPathID);
-} // namespace MenuScreenPrefabData
-
 namespace GamePlayerScreensData
 {
 using namespace ScreenPrefabs;
@@ -168,9 +162,15 @@ bool MakeOptionListPopup(PlayerScreenMaker& make)
     make.Script(root, "LabelTrace");
     // The table places its rows below the clip region's top edge; the frame hangs from its top
     // above them, the title at its top, and grows down with the options.
-    QorvObject* frame = make.Sprite("Frame", root, Vector3f(0, kOptionListFrameTop, 0), "Framed", kOptionListWidth + 30,
-                                    139, 0, ColorRGBAf(0.16f, 0.2f, 0.38f, 1), true);
+    GameObject* frameHost = make.Node("Frame", root, Vector3f(0, kOptionListFrameTop, 0));
+    QorvObject* frame = make.Sprite(frameHost, "Framed", kOptionListWidth + 30, 139, 0, ColorRGBAf(0.16f, 0.2f, 0.38f, 1),
+                                    true);
     make.SetInt(frame, "mPivot", kPrefabPivotTop);
+    // The frame's collider follows the frame as it grows with the options and stops a tap on an
+    // empty spot of the popup before the settings under it.
+    make.Box(frameHost, float(kOptionListWidth + 30), 139.0f);
+    const bool resizeCollider = true;
+    make.ok = make.ok && SetValueField(frame, "autoResizeBoxCollider", &resizeCollider);
     make.Set(popup, "frameWidget", frame);
     GameObject* title = make.Node("Title", root, Vector3f(-float(kOptionListWidth) / 2.0f, kOptionListTitleY, 0));
     QorvObject* titleLabel = make.Script(title, "UILabel");
@@ -189,9 +189,10 @@ bool MakeOptionListPopup(PlayerScreenMaker& make)
     make.Set(popup, "listWidget", list);
     GameObject* table = make.Node("Table", root, Vector3f(0, kOptionListTableY, 0));
     QorvObject* panel = make.Script(table, "UIPanel");
-    const Vector4f range(0.0f, 0.0f, float(kOptionListWidth), float(kOptionListClipHeight));
+    const Vector4f range(0.0f, kOptionListRowsTop - float(kOptionListClipHeight) / 2.0f, float(kOptionListWidth),
+                         float(kOptionListClipHeight));
     make.SetInt(panel, "mClipping", kSoftClip);
-    make.SetInt(panel, "mDepth", 2);
+    make.SetInt(panel, "mDepth", MenuScreenPrefabData::kPopupPanelDepth + 2);
     make.ok = make.ok && panel != nullptr && SetValueField(panel, "mClipRange", &range);
     QorvObject* scroll = make.Script(table, "TableScrollView");
     make.SetInt(scroll, "scrollAxes", 1);

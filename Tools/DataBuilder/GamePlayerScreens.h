@@ -77,6 +77,9 @@ constexpr int32_t kOptionListClipHeight = 68;
 constexpr float kOptionListFrameTop = 135.0f;
 constexpr float kOptionListTitleY = 118.0f;
 constexpr float kOptionListTableY = 0.0f;
+// The top edge of the table's clip region (where its first row starts) above the table's origin:
+// two rows of options show between it and the OK button.
+constexpr float kOptionListRowsTop = 100.0f;
 constexpr float kOptionListOkY = 14.0f;
 constexpr int32_t kOptionListTitleText = 2418;
 bool WriteGameSettingsPrefab(const char* folder);

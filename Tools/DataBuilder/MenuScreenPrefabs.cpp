@@ -555,13 +555,16 @@ struct ScreenCamera
     float depth;
     // The one layer the camera draws.
     int32_t layer = kResultsLayer;
+    // The depth of the prefab's own panel (MenuScreenPrefabData::kPopupPanelDepth for a popup).
+    int32_t panelDepth = 0;
 };
 constexpr ScreenCamera kResultsCamera = {"Results Camera", Camera::kClearSolidColor, kResultsCameraDepth};
 // The menu draws over the world's view of the track's start (where the menus' character stands), the
 // continue popup over the stopped run and its HUD.
 constexpr ScreenCamera kMenuCamera = {"Menu Camera", Camera::kClearDepthOnly, kResultsCameraDepth};
 constexpr ScreenCamera kContinueCamera = {"Continue Camera", Camera::kClearDepthOnly, 18.0f};
-constexpr ScreenCamera kStoreCamera = {"Store Camera", Camera::kClearDepthOnly, 19.0f};
+constexpr ScreenCamera kStoreCamera = {"Store Camera", Camera::kClearDepthOnly, 19.0f, kResultsLayer,
+                                       MenuScreenPrefabData::kPopupPanelDepth};
 // The menu screens under the top bar clear to the backdrop (the screen controller turns the world
 // camera off under them); the top bar draws over them.
 constexpr ScreenCamera kMenuScreenCamera = {"Screen Camera", Camera::kClearSolidColor, kResultsCameraDepth};
@@ -572,7 +575,8 @@ constexpr ScreenCamera kMenuScreenCamera = {"Screen Camera", Camera::kClearSolid
 constexpr ScreenCamera kTopBarCamera = {"Top Bar Camera", Camera::kClearDepthOnly, 16.0f, kGameSceneTopBarLayer};
 // The menu's offer and tip popups draw over the menu and its top bar: every camera of the screens
 // draws the default layer, so the popups' widgets also come in a later queue than the menu's.
-constexpr ScreenCamera kPopupCamera = {"Popup Camera", Camera::kClearDepthOnly, 17.0f};
+constexpr ScreenCamera kPopupCamera = {"Popup Camera", Camera::kClearDepthOnly, 17.0f, kResultsLayer,
+                                       MenuScreenPrefabData::kPopupPanelDepth};
 constexpr int32_t kPopupRenderQueue = 1500;
 
 bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const ScreenCamera& camera,
@@ -585,6 +589,8 @@ bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const Scre
     // also draws the default layer, and the popup's box model stays over the results under it.
     make.SetInt(panel, "renderQueue", kResultsRenderQueueStartAt);
     make.SetInt(panel, "startingRenderQueue", renderQueue);
+    if (camera.panelDepth != 0)
+        make.SetInt(panel, "mDepth", camera.panelDepth);
     GameObject* host = make.Node(camera.name, root, Vector3f(0, 0, -kResultsCameraDistance));
     auto* view = host != nullptr ? static_cast<Camera*>(AddComponentByName(*host, "Camera")) : nullptr;
     if (view == nullptr)
@@ -693,7 +699,10 @@ bool MakeStorePopup(MenuPrefabMaker& make)
     make.pathID = kGameStorePopupPathID;
     GameObject* root = make.Node("StorePopup", nullptr);
     QorvObject* popup = make.Script(root, "StoreOfferPopup");
-    make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 280, 130, 0, ColorRGBAf(0.2f, 0.12f, 0.35f, 1), true);
+    // The backdrop's collider stops a tap on an empty spot of the popup before the screen under it.
+    GameObject* back = make.Node("Back", root, Vector3f(0, 0, 0));
+    make.Sprite(back, "Framed", 280, 130, 0, ColorRGBAf(0.2f, 0.12f, 0.35f, 1), true);
+    make.Box(back, 280.0f, 130.0f);
     make.Set(popup, "titleLabel", make.Label("Title", root, Vector3f(-125, 45, 0), 250, 3));
     make.Set(popup, "textLabel", make.Label("Text", root, Vector3f(-125, 12, 0), 250, 3));
     struct Choice

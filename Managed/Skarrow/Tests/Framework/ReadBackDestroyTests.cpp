@@ -1,7 +1,8 @@
 // Active prefabs of the game's scripts written by the data builder's file writer, read back and
 // destroyed again: scripts that add components while they wake (the combined-mesh placeholder's mesh
 // filter and renderer) leave those out of the file, so the game objects read back list components
-// that did not load, and destroying them must pass over those entries.
+// that did not load, and destroying them must pass over those entries. Also the builder's field
+// setters, which set only what a file keeps.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <map>
@@ -161,5 +162,34 @@ TEST_F(ReadBackDestroy, AFileLoadedAgainAfterTheCheckKeepsItsScriptReferences)
                       nullptr)
                 << entry.first;
     }
+}
+
+// The builder sets a script field only where the file keeps its value (a public field or one marked
+// SerializeField); a field the file would not keep, or no field of the name, fails with the reason
+// logged, so a value meant for the file is never lost without a word.
+TEST_F(ReadBackDestroy, TheBuilderSetsOnlyTheFieldsAFileKeeps)
+{
+    struct FieldCase
+    {
+        const char* field;
+        bool set;
+        const char* logged;
+    };
+    const FieldCase cases[] = {{"startingRenderQueue", true, nullptr},
+                               {"mDepth", true, nullptr},
+                               {"mMatrixFrame", false, "UIPanel's field mMatrixFrame is not stored with the object"},
+                               {"noSuchField", false, "UIPanel has no field noSuchField"}};
+    QorvObject* panel = DataBuilderObjects::Construct(GameClass("UIPanel"));
+    ASSERT_NE(panel, nullptr);
+    for (const FieldCase& field : cases)
+    {
+        m_Log.Clear();
+        EXPECT_EQ(DataBuilderObjects::SetIntField(panel, field.field, 7), field.set) << field.field;
+        if (field.logged != nullptr)
+            EXPECT_TRUE(m_Log.Contains(field.logged)) << field.field << ": " << LogText();
+        else
+            EXPECT_EQ(LogText(), "") << field.field;
+    }
+    EXPECT_EQ(DataBuilderObjects::SetObjectField(panel, "mParentPanel", nullptr), false);
 }
 } // namespace SkarrowReadBackDestroyTests

@@ -377,6 +377,34 @@ TEST_F(UIToolkitPanels, PanelsSortByDepthThenInstanceId)
     EXPECT_EQ(Skarrow_UIPanel_get_nextUnusedDepth(nullptr), 4);
 }
 
+// A panel's depth, clipping, clip region, softness, offset, alpha and sorting order are stored with
+// it: a copy (made through the stored fields, as a prefab's instance is) keeps every one.
+TEST_F(UIToolkitPanels, ACopyOfAPanelKeepsItsDepthClippingAndAlpha)
+{
+    GameObject* original = Make("Stored Panel");
+    Panel* panel = AddPanel(original);
+    Skarrow_UIPanel_set_depth(panel, 7, nullptr);
+    Skarrow_UIPanel_set_sortingOrder(panel, 3, nullptr);
+    Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(5, 66, 240, 68), nullptr);
+    Skarrow_UIPanel_set_clipSoftness(panel, Vector2f(2, 3), nullptr);
+    Skarrow_UIPanel_set_clipOffset(panel, Vector2f(0, -12), nullptr);
+    Skarrow_UIPanel_set_alpha(panel, 0.5f, nullptr);
+    auto* copy = reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(original)), nullptr));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = reinterpret_cast<Panel*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        copy, SkarrowUI::TypeOf(GameClass("UIPanel")), nullptr));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(Skarrow_UIPanel_get_depth(copied, nullptr), 7);
+    EXPECT_EQ(Skarrow_UIPanel_get_sortingOrder(copied, nullptr), 3);
+    EXPECT_EQ(Skarrow_UIPanel_get_clipping(copied, nullptr), Skarrow_UIPanel_Clipping_SoftClip);
+    EXPECT_EQ(Skarrow_UIPanel_get_baseClipRegion(copied, nullptr), Vector4f(5, 66, 240, 68));
+    EXPECT_EQ(Skarrow_UIPanel_get_clipSoftness(copied, nullptr), Vector2f(2, 3));
+    EXPECT_EQ(Skarrow_UIPanel_get_clipOffset(copied, nullptr), Vector2f(0, -12));
+    EXPECT_FLOAT_EQ(Skarrow_UIPanel_get_alpha(copied, nullptr), 0.5f);
+}
+
 TEST_F(UIToolkitPanels, RenderQueuesAreHandedOutOncePerFrame)
 {
     RegisterFamily();
