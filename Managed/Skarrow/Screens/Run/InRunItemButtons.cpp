@@ -329,8 +329,11 @@ void Tap(Buttons* self, bool headstart)
         return;
     }
     const int32_t uses = ++*side.used;
-    // The use is taken from the stock before the event: a handler sees the new count.
-    Skarrow_PlayerProfile_UseConsumable(ButtonProfile(), side.kind, nullptr);
+    const int32_t kind = side.kind;
+    const int32_t type = side.type;
+    // The event comes first (its handlers see the stock before this use); they may destroy the
+    // buttons, so only the values above and objects looked up again are used after it.
+    RaiseUsed(headstart, uses);
     // A headstart starts the session's headstart flight or stacks onto the running one; a score
     // booster switches the run statistics' booster on and counts one more (the multiplier's tier).
     if (headstart && Skarrow_GameSession_get_Exists(nullptr))
@@ -345,7 +348,7 @@ void Tap(Buttons* self, bool headstart)
         Skarrow_GameStats_set_BoostActive(stats, true, nullptr);
         Skarrow_GameStats_UseBoost(stats, nullptr);
     }
-    RaiseUsed(headstart, uses);
+    Skarrow_PlayerProfile_UseConsumable(ButtonProfile(), kind, nullptr);
     Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr),
                                           headstart ? 25 : 67, 1, -1, nullptr);
     if (Alive(self))
@@ -354,7 +357,7 @@ void Tap(Buttons* self, bool headstart)
         if (uses >= kUsesPerRun)
             HideOne(self, headstart, false);
     }
-    LogUse(side.type, true);
+    LogUse(type, true);
 }
 // The showing's handler on the jetpack's end leaves it.
 void LeaveRideEnd(Buttons* self)

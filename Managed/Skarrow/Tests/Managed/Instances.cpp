@@ -271,6 +271,19 @@ extern "C" System_Action_2_Int32_Int32_t* SkarrowTests_Handlers_PairHandler(cons
                                                        System_Action_2_ctor_Int32_Int32);
 }
 
+extern "C" void SkarrowTests_Handlers_ItemCount(int32_t kind, int32_t count, const QorvMethod*)
+{
+    Record("stock", std::to_string(kind) + "=" + std::to_string(count));
+}
+
+extern "C" System_Action_2_Skarrow_ItemKind_Int32_t* SkarrowTests_Handlers_ItemCountHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_Handlers_ItemCountHandler);
+    return DelegateOver<System_Action_2_Skarrow_ItemKind_Int32_t>(
+        QORV_CLASS("System.Action<Skarrow.ItemKind,System.Int32>"), QORV_METHOD("SkarrowTests.Handlers::ItemCount"),
+        System_Action_2_ctor_Skarrow_ItemKind_Int32);
+}
+
 extern "C" System_Action_1_Boolean_t* SkarrowTests_Handlers_FlagHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_Handlers_FlagHandler);

@@ -205,6 +205,21 @@ TEST_F(ItemButtonsRun, TheBoosterWithoutItsSeenFlagDoesNotShow)
     }
 }
 
+// A tap raises the use event before it takes the item from the stock, for either button: the
+// event's handlers see the stock as it was before the use.
+TEST_F(ItemButtonsRun, ATapRaisesItsUseEventBeforeTheStockChanges)
+{
+    SetStock(kHeadstart, 2);
+    SetStock(kBooster, 2);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(BoosterShown() && HeadstartShown());
+    SkarrowEvents::Add(Profile()->ItemCountChanged, SkarrowTests_Handlers_ItemCountHandler(nullptr));
+    SkarrowTestRecord::Calls().clear();
+    Tap(m_Buttons->headstartButton);
+    Tap(m_Buttons->boosterButton);
+    EXPECT_EQ(Calls(), "first1;stock3=1;second1;stock15=1;");
+}
+
 // Taps while the run is paused change nothing: no use, no event, no offer, the button stays; the
 // same tap after the pause uses a booster.
 TEST_F(ItemButtonsRun, TapsWhileThePauseLastsChangeNothing)
@@ -332,7 +347,7 @@ TEST_F(ItemButtonsRun, BoosterTapsSwitchTheStatisticsBoosterOnAndRaiseItsCount)
 }
 
 // Each headstart tap is a headstart of the session: its headstart count rises to 1 and 2 and stays
-// at 2, each announced with JetpackChargesChanged before the button's own use event.
+// at 2, each announced with JetpackChargesChanged after the button's own use event.
 TEST_F(ItemButtonsRun, HeadstartTapsUseTheSessionsHeadstartUpToTwoStacked)
 {
     Skarrow_GameSession_add_JetpackChargesChanged(m_Session, SkarrowTests_Handlers_IntHandler(1, nullptr), nullptr);
@@ -345,7 +360,7 @@ TEST_F(ItemButtonsRun, HeadstartTapsUseTheSessionsHeadstartUpToTwoStacked)
         Tap(m_Buttons->headstartButton);
         EXPECT_EQ(m_Session->jetpackCharges, stacked[tap - 1]) << tap;
     }
-    EXPECT_EQ(Calls(), "second1;first1;second2;first2;second2;first3;");
+    EXPECT_EQ(Calls(), "first1;second1;first2;second2;first3;second2;");
     EXPECT_EQ(Stock(kHeadstart), 0);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
