@@ -4,12 +4,16 @@
 // the toolkit tests' small helpers: a new object under a parent, a script added the way scripts add
 // one, the managed object of an engine object, a layer that no camera draws.
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Memory/EngineString.h"
+#include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -18,6 +22,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
+#include "Skarrow/CurrencyBar.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIPanel.h"
@@ -94,6 +99,20 @@ protected:
         return AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
     }
     // A new object with a plain panel (above).
+    // The shared currency bar that screens add at their set-up (UIScreen.AddCurrencyBar): a bare
+    // bar under an inactive holder, at its resource path.
+    void AddCurrencyBarPrefab()
+    {
+        GameObject* holder = Make("Templates");
+        holder->SetActive(false);
+        GameObject* bar = Make("CurrencyBar", holder);
+        AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
+        std::string path = SkarrowScreenTexts::kCurrencyBarPath;
+        for (char& c : path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager().AddResource(path.c_str(), PPtr<Object>(bar));
+    }
+
     static GameObject* MakeWithPanel(const char* name, GameObject* parent = nullptr)
     {
         GameObject* made = Make(name, parent);

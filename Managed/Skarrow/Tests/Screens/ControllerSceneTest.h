@@ -98,20 +98,6 @@ protected:
         return go;
     }
 
-    // The shared currency bar that screens add at their set-up (UIScreen.AddCurrencyBar): a bare
-    // bar under an inactive holder, at its resource path.
-    void AddCurrencyBarPrefab()
-    {
-        GameObject* holder = Make("Templates");
-        holder->SetActive(false);
-        GameObject* bar = Make("CurrencyBar", holder);
-        AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
-        std::string path = SkarrowScreenTexts::kCurrencyBarPath;
-        for (char& c : path)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        GetResourceManager().AddResource(path.c_str(), PPtr<Object>(bar));
-    }
-
     static QorvString* Text(const char* text) { return qorv::codegen::NewString(text); }
     static std::string Utf8(QorvString* text)
     {

@@ -182,18 +182,6 @@ protected:
     {
         return static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(object)))->IsSelfActive();
     }
-    // The shared currency bar (the screens' callout) at its resource path, under an inactive holder.
-    void AddCalloutPrefab()
-    {
-        GameObject* holder = Make("Templates");
-        holder->SetActive(false);
-        GameObject* bar = Make("CurrencyBar", holder);
-        AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
-        std::string path = SkarrowScreenTexts::kCurrencyBarPath;
-        for (char& c : path)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        GetResourceManager().AddResource(path.c_str(), PPtr<Object>(bar));
-    }
     // The character popup with its labels, its outfit selector (the basic outfit's button and an
     // empty button prefab) and its card prefab under a panel, inactive until shown; set up once,
     // so that the card is made under the card parent.
@@ -402,7 +390,7 @@ TEST_F(OfferPopups, TheFeaturedBoardsUnlockShowsThePurchaseButtonWhileThePopupSh
 // popup still shows.
 TEST_F(OfferPopups, TheCharacterPopupsSetUpMakesItsCardAndCallout)
 {
-    AddCalloutPrefab();
+    AddCurrencyBarPrefab();
     auto* manager = reinterpret_cast<Skarrow_UIManager_t*>(NewObjectWith("UIManager", GameClass("UIManager")));
     ASSERT_NE(manager, nullptr);
     Skarrow_CharacterOfferPopup_t* popup = CharacterPopup(false);
