@@ -823,15 +823,18 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             EXPECT_NE(at, std::string::npos) << screen.name << " shows \"" << text << "\" in order: " << texts;
             from = at == std::string::npos ? from : at + 1;
         }
-        if (std::string(screen.name) == "SettingsFriendsScreen")
-            for (const std::string& row : rankedRows)
-                EXPECT_NE(texts.find(" | " + row + " | "), std::string::npos)
-                    << "the friends ranking shows the row \"" << row << "\": " << texts;
+        if (std::string(screen.name) != "SettingsFriendsScreen")
+            continue;
+        for (const std::string& row : rankedRows)
+        {
+            EXPECT_NE(texts.find(" | " + row + " | "), std::string::npos)
+                << "the friends ranking shows the row \"" << row << "\": " << texts;
+        }
     }
     // The character offer popup again: opened by its menu button and closed by its close button, its
     // outfit selector's button in between taking the tap and then its backdrop a tap on an empty spot
-    // over the menu's play button (no run starts under the popup); the card
-    // made at the popup's set-up shows the offer's last-day texts and the price.
+    // over the menu's play button (no run starts under the popup); the card made at the popup's
+    // set-up shows the offer's last-day texts and the price.
     std::vector<std::string> cardCalls;
     for (const std::string& line : flow)
         if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= kCardFrom &&
