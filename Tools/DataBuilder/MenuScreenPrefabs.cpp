@@ -564,7 +564,7 @@ constexpr ScreenCamera kResultsCamera = {"Results Camera", Camera::kClearSolidCo
 constexpr ScreenCamera kMenuCamera = {"Menu Camera", Camera::kClearDepthOnly, kResultsCameraDepth};
 constexpr ScreenCamera kContinueCamera = {"Continue Camera", Camera::kClearDepthOnly, 18.0f};
 constexpr ScreenCamera kStoreCamera = {"Store Camera", Camera::kClearDepthOnly, 19.0f, kResultsLayer,
-                                       MenuScreenPrefabData::kPopupPanelDepth};
+                                       MenuScreenPrefabData::kStorePopupPanelDepth};
 // The menu screens under the top bar clear to the backdrop (the screen controller turns the world
 // camera off under them); the top bar draws over them.
 constexpr ScreenCamera kMenuScreenCamera = {"Screen Camera", Camera::kClearSolidColor, kResultsCameraDepth};

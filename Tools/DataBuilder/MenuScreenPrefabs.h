@@ -120,11 +120,14 @@ bool AddGameScreenCamera(DataBuilderObjects::FileObjects& objects, int64_t rootP
 // screen and the run (depth kOverlayCameraDepth), clearing only the depth, so that the overlay stays
 // over whatever shows.
 constexpr float kOverlayCameraDepth = 25.0f;
-// The depth of a popup's own panel (the offer, tip, option list and store popups): a widget's tap
-// depth counts its panel's depth in thousands, so every widget of a popup takes a tap before the
-// widgets of the screens under it, which sit on panels of depth 0 to 3. A panel inside a popup
+// The depth of a popup's own panel (the offer, tip, native ad and option list popups): a widget's
+// tap depth counts its panel's depth in thousands, so every widget of a popup takes a tap before
+// the widgets of the screens under it, which sit on panels of depth 0 to 3. A panel inside a popup
 // takes a depth above this one.
 constexpr int32_t kPopupPanelDepth = 10;
+// The store's popup opens over the other popups too (a purchase with too few coins on an offer
+// popup), so its panel lies above theirs.
+constexpr int32_t kStorePopupPanelDepth = 20;
 bool AddGameOverlayCamera(DataBuilderObjects::FileObjects& objects, int64_t rootPathID);
 // A popup's own panel (depth kPopupPanelDepth) and camera "Popup Camera" on the root at
 // `rootPathID`: drawn over the menu and its top bar, and also drawing the menu character's layer,
