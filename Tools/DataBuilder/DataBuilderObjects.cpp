@@ -10,8 +10,8 @@
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
-#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -103,20 +103,20 @@ const QorvField* FindField(QorvObject* instance, const char* name)
     return field;
 }
 
-// Whether a file keeps the field's value: an instance field that is neither read-only nor marked
-// not serialized, and public or marked SerializeField. A value set in any other field would be lost
-// when the file is written, with nothing to tell.
+// Whether a file keeps the field's value, by the script serializer's own field selection. A value
+// set in any other field would be lost when the file is written, with nothing to tell.
 bool StoredField(const QorvField* field)
 {
-    constexpr uint32_t kStaticReadOnlyOrNotSerialized = 0x10 | 0x20 | 0x80;
-    const uint32_t attributes = field->type->attrs;
-    if ((attributes & kStaticReadOnlyOrNotSerialized) != 0)
-        return false;
-    if (Scripting::IsPublicField(attributes))
-        return true;
-    const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    return core != nullptr && core->serializeField != nullptr &&
-           qorv::vm::Field::HasAttribute(field, core->serializeField);
+    ScriptFieldInfo info;
+    info.field = const_cast<QorvField*>(field);
+    info.type = field->type;
+    info.typeCode = field->type->type;
+    info.typeClass = qorv::vm::Class::FromType(field->type);
+    info.attributes = field->type->attrs;
+    info.name = field->name;
+    info.coreClasses = GetCoreScriptingClasses();
+    SerializationCommandList list;
+    return SelectScriptField(list, field->parent, 0, info, info.coreClasses);
 }
 
 // The field of that name for a value the file is to keep; none (logged) when the class has no such
